@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+namespace cdinsert {
+
+// Printer status bits the channel looks at.
+inline constexpr uint8_t kStatusOutOfPaper = 0x20;
+inline constexpr uint8_t kStatusIoError = 0x08;
+inline constexpr uint8_t kStatusTimeOut = 0x01;
+// The usual answer for a byte taken: selected and not busy.
+inline constexpr uint8_t kStatusReady = 0x90;
+
+// The printer port: hands one byte to the printer, waiting for it within the
+// port's own time-out, and returns the printer's status byte.
+class PrinterPort {
+ public:
+  virtual ~PrinterPort() = default;
+  virtual uint8_t sendByte(uint8_t byte) = 0;
+};
+
+}  // namespace cdinsert
