@@ -1,0 +1,68 @@
+#include "cover/print_job.h"
+
+#include "cover/cover_rows.h"
+
+namespace cdinsert {
+
+namespace {
+
+constexpr std::string_view kSelectNlq = "\x1bx\x01";
+constexpr std::string_view kDoubleStrike = "\x1bG";
+constexpr std::string_view kEighthInchSpacing = "\x1b"
+                                                "0";
+constexpr std::string_view kSixthInchSpacing = "\x1b"
+                                               "2";
+constexpr std::string_view kFormFeed = "\x0c";
+
+// A control code goes out one byte per send.
+void sendCode(PrinterChannel& printer, std::string_view code) {
+  for (std::size_t i = 0; i < code.size(); ++i) printer.printerSend(code.substr(i, 1));
+}
+
+void sendLine(PrinterChannel& printer, std::string_view row) {
+  printer.printerSend(row);
+  printer.printerEndLine();
+}
+
+void sendCodeLine(PrinterChannel& printer, std::string_view code) {
+  sendCode(printer, code);
+  printer.printerEndLine();
+}
+
+// A framed row with a spacing code on the same line, so that the line feed
+// ending it already uses the new spacing.
+void sendRowWithSpacing(PrinterChannel& printer, std::string_view row, std::string_view code) {
+  printer.printerSend(row);
+  sendCode(printer, code);
+  printer.printerEndLine();
+}
+
+}  // namespace
+
+void sendPrinterSetup(PrinterChannel& printer, std::string_view nlqAnswer) {
+  if (nlqAnswer == "y") sendCode(printer, kSelectNlq);
+  sendCode(printer, kDoubleStrike);
+}
+
+void printCover(PrinterChannel& printer, Console& console, const CoverRequest& request,
+                int titleSpaces) {
+  const std::string titleRow = buildTitleRow(request.titleText.view(), titleSpaces);
+  sendCodeLine(printer, kEighthInchSpacing);
+  sendLine(printer, topCutLine);
+  sendLine(printer, titleRow);
+  sendLine(printer, foldLine);
+  sendRowWithSpacing(printer, blankFramedRow, kSixthInchSpacing);
+  for (int k = 1; k <= CoverRequest::kBodyRows; ++k) {
+    sendLine(printer, buildBodyRow(request, k));
+    console.showText(".");
+  }
+  sendLine(printer, blankFramedRow);
+  sendRowWithSpacing(printer, blankFramedRow, kEighthInchSpacing);
+  sendLine(printer, foldLine);
+  sendLine(printer, titleRow);
+  sendLine(printer, bottomCutLine);
+  sendCodeLine(printer, kSixthInchSpacing);
+  sendCodeLine(printer, kFormFeed);
+}
+
+}  // namespace cdinsert

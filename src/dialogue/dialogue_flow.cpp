@@ -1,0 +1,153 @@
+#include "dialogue/dialogue_flow.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "cover/cover_rows.h"
+#include "cover/print_job.h"
+#include "dialogue/field_editors.h"
+#include "services/errors.h"
+
+namespace cdinsert {
+
+const char* const contactLines[5] = {
+    "cdinsert " CDINSERT_VERSION " prints the tray insert of a CD jewel case.",
+    "Documentation: the README that comes with cdinsert, and man cdinsert.",
+    "The printer is chosen with CDINSERT_PRINTER: a device such as /dev/usb/lp0",
+    "(the default), file:PATH for the raw stream, unix:PATH for a printer",
+    "emulator, or pdf:PATH and png:PATH for a true-scale picture of the insert.",
+};
+
+namespace {
+
+constexpr int kOutOfMemory = 7;
+constexpr int kMostCoverLines = 2;
+// The smallest magnitude that no longer converts to a finite single-precision
+// value: 2^128 - 2^103.
+constexpr long double kSingleOverflow = 0x1.ffffffp127L;
+
+float toSingle(long double value) {
+  if (std::fabs(value) >= kSingleOverflow) raiseError(kOverflow);
+  return static_cast<float>(value);
+}
+
+std::string lineLabel(float k) { return "Line " + std::to_string(static_cast<int>(k)) + "  "; }
+
+}  // namespace
+
+void DialogueFlow::showLine(std::string_view text) {
+  console_.showText(text);
+  console_.endLine();
+}
+
+void DialogueFlow::run() {
+  console_.clearScreen();
+  trap_.armErrorTrap();
+  showIntro();
+  do {
+    askPrintQuality();
+  } while (!takeTitle());
+  askLineCount();
+  takeCoverLines();
+  printInsert();
+  showClosingScreen();
+}
+
+void DialogueFlow::showIntro() {
+  showLine(" ");
+  showLine("Please read the documentation that is included with this file.");
+  showLine(" ");
+  showLine(" Control-Break will get you out of this program.");
+  console_.pause(2);
+}
+
+void DialogueFlow::askPrintQuality() {
+  do {
+    console_.clearScreen();
+    showLine("You may need to try both print quality modes to find which works best.");
+    console_.endLine();
+    request_.nlqAnswer =
+        console_.askText("Do you want to print this in Near-Letter-Quality mode (y/n)");
+  } while (request_.nlqAnswer.view() != "y" && request_.nlqAnswer.view() != "n");
+}
+
+bool DialogueFlow::takeTitle() {
+  console_.clearScreen();
+  showLine("This title line will print in large type if less than 23 characters.");
+  showLine("Enter the line that will appear in both end windows of the jewel case.");
+  showLine("                                           Max");
+  showLine("  1                    22                   44");
+  showLine("  |                    |                     |");
+  FieldEditors(console_).editTitle(request_.titleText);
+  const std::optional<int> spaces = titleSpacesFor(request_.titleText.size());
+  if (spaces) {
+    titleSpaces_ = *spaces;
+    return true;
+  }
+  showLine(" ");
+  showLine("  Line as entered is too long, try again");
+  console_.pause(2);
+  return false;
+}
+
+void DialogueFlow::askLineCount() {
+  showLine(" ");
+  showLine(" ");
+  request_.lineCount = toSingle(
+      console_.askNumber("How many lines of text would you like printed on the cover (2 max)"));
+  if (request_.lineCount > kMostCoverLines) request_.lineCount = kMostCoverLines;
+  sendPrinterSetup(printer_, request_.nlqAnswer.view());
+}
+
+void DialogueFlow::takeCoverLines() {
+  showLine("                              Max");
+  showLine("           1                   22");
+  showLine("           |                    |");
+  FieldEditors editors(console_);
+  const float limit = request_.lineCount;
+  for (float k = 1; k <= limit; ++k) {
+    const int line = static_cast<int>(k);
+    console_.setCursor(line + 11, 1);
+    console_.showCursor(0);
+    console_.showText(lineLabel(k));
+    editors.editCoverLine(request_.coverLine(line), line);
+  }
+}
+
+void DialogueFlow::printInsert() {
+  showLine(" ");
+  console_.showText("Working.");
+  printCover(printer_, console_, request_, titleSpaces_);
+}
+
+void DialogueFlow::showClosingScreen() {
+  showLine(" ");
+  showLine("You may find that folding first then cutting works best.");
+  console_.endLine();
+  showLine(contactLines[0]);
+  console_.endLine();
+  for (int i = 1; i < 5; ++i) showLine(contactLines[i]);
+  console_.endProgram();
+}
+
+int16_t runProgram(Console& console, PrinterChannel& printer) {
+  ErrorTrap trap;
+  console.startConsole();
+  try {
+    try {
+      DialogueFlow(console, trap, printer).run();
+    } catch (const std::bad_alloc&) {
+      raiseError(kOutOfMemory);
+    }
+  } catch (const RaisedError& error) {
+    try {
+      trap.takeError(console, error.number);
+    } catch (const ProgramEnd&) {
+    }
+  } catch (const ProgramEnd&) {
+  }
+  return trap.errorNumber();
+}
+
+}  // namespace cdinsert

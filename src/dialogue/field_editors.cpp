@@ -1,0 +1,130 @@
+#include "dialogue/field_editors.h"
+
+#include <string>
+
+namespace cdinsert {
+
+namespace {
+
+constexpr char kBackspace = 8, kEnter = 13, kClear = 14;
+constexpr int kTitleRow = 6, kTitleColumn = 3;
+constexpr int kLineColumn = 12;
+constexpr std::size_t kLongestLine = 22;
+// Row 6 shows at most this much of a title, so that the cursor after it
+// stays on the row; a longer title shows its end.
+constexpr std::size_t kTitleView = 77;
+
+int lineRow(int k) { return k + 11; }
+int column(std::size_t offset, int base) { return static_cast<int>(offset) + base; }
+
+}  // namespace
+
+void FieldEditors::editTitle(Text& titleText) {
+  while (!readTitle(titleText)) {
+  }
+}
+
+bool FieldEditors::readTitle(Text& titleText) {
+  titleText.clear();
+  lastKey.clear();
+  placeCursor(kTitleRow, kTitleColumn);
+  for (;;) {
+    lastKey = console_.readKey();
+    const char key = lastKey.view().front();
+    if (key == kBackspace) titleBackspace(titleText);
+    if (key == kClear) {
+      titleClear(titleText);
+      return false;
+    }
+    if (key == kEnter) return true;
+    dropControlKey();
+    titleText.append(lastKey);
+    drawTitle(titleText);
+  }
+}
+
+void FieldEditors::titleBackspace(Text& titleText) {
+  const std::size_t length = titleText.size();
+  // An empty field has nothing to erase.
+  if (length == 0) return;
+  titleText = titleText.first(static_cast<long>(length) - 1);
+  if (length > kTitleView) return;  // the redraw of the title's end covers it
+  placeCursor(kTitleRow, column(length, kTitleColumn - 1));
+  console_.showText(" ");
+}
+
+void FieldEditors::titleClear(Text& titleText) {
+  titleText.clear();
+  placeCursor(kTitleRow, kTitleColumn);
+  console_.showText(std::string(51, ' '));
+  lastKey.clear();
+}
+
+void FieldEditors::drawTitle(const Text& titleText) {
+  std::string_view shown = titleText.view();
+  if (shown.size() > kTitleView) shown.remove_prefix(shown.size() - kTitleView);
+  placeCursor(kTitleRow, kTitleColumn);
+  console_.showText(shown);
+}
+
+void FieldEditors::editCoverLine(Text& line, int k) {
+  while (!readCoverLine(line, k)) {
+  }
+}
+
+bool FieldEditors::readCoverLine(Text& line, int k) {
+  line.clear();
+  lastKey.clear();
+  placeCursor(lineRow(k), kLineColumn);
+  for (;;) {
+    lastKey = console_.readKey();
+    const char key = lastKey.view().front();
+    if (key == kBackspace) lineBackspace(line, k);
+    if (key == kClear) {
+      lineClear(k);
+      return false;
+    }
+    if (key == kEnter) return true;
+    dropControlKey();
+    line.append(lastKey);
+    placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
+    console_.showText(lastKey.view());
+    if (line.size() > kLongestLine) refuseLongLine(line, k);
+  }
+}
+
+void FieldEditors::lineBackspace(Text& line, int k) {
+  const std::size_t length = line.size();
+  if (length == 0) return;  // an empty field has nothing to erase
+  line = line.first(static_cast<long>(length) - 1);
+  placeCursor(lineRow(k), column(line.size(), kLineColumn));
+  console_.showText(" ");
+}
+
+void FieldEditors::lineClear(int k) {
+  placeCursor(lineRow(k), kLineColumn);
+  console_.showText(std::string(42, ' '));
+  lastKey.clear();
+}
+
+void FieldEditors::refuseLongLine(Text& line, int k) {
+  console_.showText(" Line too long.");
+  console_.endLine();
+  line.clear();
+  placeCursor(lineRow(k), kLineColumn);
+  console_.showText(std::string(23, ' '));
+  placeCursor(lineRow(k), kLineColumn);
+}
+
+void FieldEditors::dropControlKey() {
+  const auto key = static_cast<unsigned char>(lastKey.view().front());
+  if (key >= 1 && key <= 31) lastKey.clear();
+}
+
+void FieldEditors::placeCursor(int row, int columnNumber) {
+  console_.setCursor(row, columnNumber);
+  console_.showCursor(1);
+  console_.setCursorShape(7, 7);
+}
+
+}  // namespace cdinsert

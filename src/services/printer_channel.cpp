@@ -1,0 +1,34 @@
+#include "services/printer_channel.h"
+
+#include "services/errors.h"
+
+namespace cdinsert {
+
+namespace {
+constexpr uint8_t kCarriageReturn = 0x0D, kLineFeed = 0x0A;
+}
+
+void PrinterChannel::printerSend(std::string_view text) {
+  console_.checkBreak();
+  if (printerColumn_ + static_cast<long>(text.size()) > printerWidth) printerEndLine();
+  for (const char byte : text) {
+    printerSendByte(static_cast<uint8_t>(byte));
+    if (++printerColumn_ == printerWidth) printerEndLine();
+  }
+}
+
+void PrinterChannel::printerEndLine() {
+  printerSendByte(kCarriageReturn);
+  printerSendByte(kLineFeed);
+  printerColumn_ = 0;
+}
+
+void PrinterChannel::printerSendByte(uint8_t byte) {
+  console_.flush();
+  const uint8_t status = port_.sendByte(byte);
+  if (status & kStatusOutOfPaper) raiseError(kPrinterOutOfPaper);
+  if (status & kStatusIoError) raiseError(kPrinterIoError);
+  if (status & kStatusTimeOut) raiseError(kPrinterTimeOut);
+}
+
+}  // namespace cdinsert

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+#include "cover/cover_request.h"
+#include "dialogue/error_trap.h"
+#include "services/console.h"
+#include "services/printer_channel.h"
+
+namespace cdinsert {
+
+// The five lines of the closing screen that say what this program is.
+extern const char* const contactLines[5];
+
+// The dialogue from the first cleared screen to the closing screen: it asks
+// the questions, collects the title and the cover lines and prints the
+// insert. It owns what the user entered for the whole run.
+class DialogueFlow {
+ public:
+  DialogueFlow(Console& console, ErrorTrap& trap, PrinterChannel& printer)
+      : console_(console), trap_(trap), printer_(printer) {}
+
+  [[noreturn]] void run();
+
+ private:
+  void showIntro();
+  void askPrintQuality();
+  // True when the title was accepted, false when it was too long.
+  bool takeTitle();
+  void askLineCount();
+  void takeCoverLines();
+  void printInsert();
+  [[noreturn]] void showClosingScreen();
+  void showLine(std::string_view text);
+
+  Console& console_;
+  ErrorTrap& trap_;
+  PrinterChannel& printer_;
+  CoverRequest request_;
+  int titleSpaces_ = 0;
+};
+
+// One run of the program: the console started: the dialogue, and the error
+// trap for whatever it raises. Returns the number of the error that ended
+// the run, or 0.
+int16_t runProgram(Console& console, PrinterChannel& printer);
+
+}  // namespace cdinsert

@@ -1,0 +1,39 @@
+#pragma once
+#include "services/console.h"
+#include "services/text.h"
+
+namespace cdinsert {
+
+// The single-row editors for the title and the cover lines. They share the
+// key just read, `lastKey`.
+class FieldEditors {
+ public:
+  explicit FieldEditors(Console& console) : console_(console) {}
+
+  // Fills the title on row 6 from column 3; returns on Enter.
+  void editTitle(Text& titleText);
+  // Fills cover line k on row k + 11 from column 12, at most 22 bytes;
+  // returns on Enter.
+  void editCoverLine(Text& line, int k);
+
+ private:
+  // One pass of an editor from an empty field: true on Enter, false after
+  // a clear step, which starts the editor again.
+  bool readTitle(Text& titleText);
+  bool readCoverLine(Text& line, int k);
+  void titleBackspace(Text& titleText);
+  void titleClear(Text& titleText);
+  void drawTitle(const Text& titleText);
+  void lineBackspace(Text& line, int k);
+  void lineClear(int k);
+  void refuseLongLine(Text& line, int k);
+  // Takes the key just read as typed: control keys other than the editing
+  // ones add nothing.
+  void dropControlKey();
+  void placeCursor(int row, int column);
+
+  Console& console_;
+  Text lastKey;
+};
+
+}  // namespace cdinsert

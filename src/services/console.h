@@ -1,0 +1,69 @@
+#pragma once
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "services/break_request.h"
+#include "services/clock.h"
+#include "services/keyboard.h"
+#include "services/screen.h"
+#include "services/terminal.h"
+#include "services/text.h"
+
+namespace cdinsert {
+
+// The program's only way to the screen, the keyboard and the clock: a 25 x 80
+// screen model drawn on a terminal, the keyboard queue, the break request, the
+// timed pause and the end of the run.
+class Console {
+ public:
+  Console(Terminal& terminal, Keyboard& keyboard, Clock& clock);
+
+  void startConsole();
+  void clearScreen();
+  void showText(std::string_view text);
+  void endLine();
+  // Row 1 to 25, column 1 to 80; error 5 otherwise.
+  void setCursor(int row, int column);
+  void showCursor(int visible);
+  void setCursorShape(int startLine, int endLine);
+  Text readKey();
+  void pause(double seconds);
+  void checkBreak();
+  [[noreturn]] void endProgram();
+
+  // Prompted input: the prompt, "? ", one typed line.
+  Text askText(std::string_view prompt);
+  long double askNumber(std::string_view prompt);
+
+  // Writes bytes at the cursor with the control bytes carried out.
+  void writeScreenBytes(std::string_view bytes);
+  void lineFeed();
+  // Makes the terminal show the model before the program waits on something
+  // other than the keyboard (the printer).
+  void flush();
+
+  const Screen& screen() const { return screen_; }
+  BreakRequest& breakRequest() { return breakRequest_; }
+
+ private:
+  void writeByte(unsigned char byte);
+  void putCharacter(unsigned char byte);
+  void tab();
+  void cursorLeft();
+  Key nextKey();
+  std::string editLine();
+  void eraseLastTyped(std::string& line);
+
+  Terminal& terminal_;
+  Keyboard& keyboard_;
+  Clock& clock_;
+  Screen screen_;
+  std::deque<Key> queue_;
+  BreakRequest breakRequest_;
+  CursorShape startupCursorShape_ = kStartupCursorShape;
+  bool startupCursorVisible_ = true;
+  bool dirty_ = true;
+};
+
+}  // namespace cdinsert

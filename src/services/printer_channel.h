@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "services/console.h"
+#include "services/printer_port.h"
+
+namespace cdinsert {
+
+// The only path to the printer: bytes one at a time through the port, each
+// status checked, a CR LF line end of its own when a line reaches 80 bytes.
+class PrinterChannel {
+ public:
+  static constexpr int printerWidth = 80;
+
+  PrinterChannel(Console& console, PrinterPort& port) : console_(console), port_(port) {}
+
+  // Sends a text with no line end of its own; a pending break ends the run
+  // before any of it is sent.
+  void printerSend(std::string_view text);
+  // Sends CR LF.
+  void printerEndLine();
+  int printerColumn() const { return printerColumn_; }
+
+ private:
+  void printerSendByte(uint8_t byte);
+
+  Console& console_;
+  PrinterPort& port_;
+  int printerColumn_ = 0;
+};
+
+}  // namespace cdinsert
