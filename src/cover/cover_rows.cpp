@@ -9,7 +9,9 @@ std::string edgeLine(char left, char right, std::string_view mark) {
 }
 
 // Spaces for a count that may be zero or below (then none).
-std::string spaces(int count) { return std::string(count > 0 ? count : 0, ' '); }
+std::string spaces(int count) {
+  return std::string(count > 0 ? count : 0, ' ');
+}
 
 std::string framedLargeType(std::string_view text, int trailingSpaces) {
   std::string row = kFrameBar;

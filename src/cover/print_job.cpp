@@ -8,10 +8,12 @@ namespace {
 
 constexpr std::string_view kSelectNlq = "\x1bx\x01";
 constexpr std::string_view kDoubleStrike = "\x1bG";
-constexpr std::string_view kEighthInchSpacing = "\x1b"
-                                                "0";
-constexpr std::string_view kSixthInchSpacing = "\x1b"
-                                               "2";
+constexpr std::string_view kEighthInchSpacing =
+    "\x1b"
+    "0";
+constexpr std::string_view kSixthInchSpacing =
+    "\x1b"
+    "2";
 constexpr std::string_view kFormFeed = "\x0c";
 
 // A control code goes out one byte per send.

@@ -32,7 +32,9 @@ float toSingle(long double value) {
   return static_cast<float>(value);
 }
 
-std::string lineLabel(float k) { return "Line " + std::to_string(static_cast<int>(k)) + "  "; }
+std::string lineLabel(float k) {
+  return "Line " + std::to_string(static_cast<int>(k)) + "  ";
+}
 
 }  // namespace
 

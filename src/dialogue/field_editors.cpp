@@ -14,8 +14,12 @@ constexpr std::size_t kLongestLine = 22;
 // stays on the row; a longer title shows its end.
 constexpr std::size_t kTitleView = 77;
 
-int lineRow(int k) { return k + 11; }
-int column(std::size_t offset, int base) { return static_cast<int>(offset) + base; }
+int lineRow(int k) {
+  return k + 11;
+}
+int column(std::size_t offset, int base) {
+  return static_cast<int>(offset) + base;
+}
 
 }  // namespace
 

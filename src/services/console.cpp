@@ -33,7 +33,9 @@ void Console::showText(std::string_view text) {
   writeScreenBytes(text);
 }
 
-void Console::endLine() { writeByte(kReturn); }
+void Console::endLine() {
+  writeByte(kReturn);
+}
 
 void Console::setCursor(int row, int column) {
   if (row < 1 || row > Screen::kRows || column < 1 || column > Screen::kColumns)
@@ -90,23 +92,36 @@ void Console::writeScreenBytes(std::string_view bytes) {
 void Console::writeByte(unsigned char byte) {
   dirty_ = true;
   switch (byte) {
-    case kBell: terminal_.beep(); break;
-    case kTab: tab(); break;
+    case kBell:
+      terminal_.beep();
+      break;
+    case kTab:
+      tab();
+      break;
     case kLineFeed:
-    case kReturn: lineFeed(); break;
-    case kHome: setCursor(1, 1); break;
-    case kFormFeed: clearScreen(); break;
+    case kReturn:
+      lineFeed();
+      break;
+    case kHome:
+      setCursor(1, 1);
+      break;
+    case kFormFeed:
+      clearScreen();
+      break;
     case kRight:
       if (screen_.cursorColumn < Screen::kColumns) ++screen_.cursorColumn;
       break;
-    case kLeft: cursorLeft(); break;
+    case kLeft:
+      cursorLeft();
+      break;
     case kUp:
       if (screen_.cursorRow > 1) --screen_.cursorRow;
       break;
     case kDown:
       if (screen_.cursorRow < Screen::kWindowRows) ++screen_.cursorRow;
       break;
-    default: putCharacter(byte);
+    default:
+      putCharacter(byte);
   }
 }
 

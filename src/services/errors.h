@@ -24,6 +24,8 @@ struct RaisedError {
 struct ProgramEnd {};
 
 // The one way a service reports a failure; never returns.
-[[noreturn]] inline void raiseError(int16_t number) { throw RaisedError{number}; }
+[[noreturn]] inline void raiseError(int16_t number) {
+  throw RaisedError{number};
+}
 
 }  // namespace cdinsert

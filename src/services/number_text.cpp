@@ -23,10 +23,25 @@ long double parseBasedNumber(std::string_view text) {
   int base = 8;
   if (!text.empty()) {
     switch (text.front()) {
-      case 'H': case 'h': base = 16; text.remove_prefix(1); break;
-      case 'O': case 'o': case 'Q': case 'q': base = 8; text.remove_prefix(1); break;
-      case 'B': case 'b': base = 2; text.remove_prefix(1); break;
-      default: break;
+      case 'H':
+      case 'h':
+        base = 16;
+        text.remove_prefix(1);
+        break;
+      case 'O':
+      case 'o':
+      case 'Q':
+      case 'q':
+        base = 8;
+        text.remove_prefix(1);
+        break;
+      case 'B':
+      case 'b':
+        base = 2;
+        text.remove_prefix(1);
+        break;
+      default:
+        break;
     }
   }
   uint32_t value = 0;
@@ -42,7 +57,9 @@ long double parseBasedNumber(std::string_view text) {
   return static_cast<int16_t>(static_cast<uint16_t>(value));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 struct Mantissa {
   uint64_t digits = 0;
@@ -72,8 +89,8 @@ Mantissa readMantissa(std::string_view& text) {
 // The exponent after E or D; false when the letter has no digit after it.
 bool readExponent(std::string_view text, long& exponent) {
   exponent = 0;
-  if (text.empty() || (text.front() != 'E' && text.front() != 'e' && text.front() != 'D' &&
-                       text.front() != 'd'))
+  if (text.empty() ||
+      (text.front() != 'E' && text.front() != 'e' && text.front() != 'D' && text.front() != 'd'))
     return true;
   text.remove_prefix(1);
   bool negative = false;

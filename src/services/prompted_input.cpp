@@ -39,8 +39,7 @@ std::string Console::editLine() {
         line += static_cast<char>(byte);
         writeScreenBytes(line.substr(line.size() - 1));
       }
-    } else if ((key.id == KeyId::kCharacter && byte == kBackspace) ||
-               key.id == KeyId::kLeftArrow) {
+    } else if ((key.id == KeyId::kCharacter && byte == kBackspace) || key.id == KeyId::kLeftArrow) {
       eraseLastTyped(line);
     } else if (key.id == KeyId::kCharacter && byte == kEscape) {
       while (!line.empty()) eraseLastTyped(line);

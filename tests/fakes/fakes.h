@@ -30,7 +30,9 @@ class FakeTerminal : public Terminal {
   Screen shown;
 };
 
-inline Key key(uint8_t character) { return Key{character, KeyId::kCharacter}; }
+inline Key key(uint8_t character) {
+  return Key{character, KeyId::kCharacter};
+}
 inline constexpr Key kLeftArrow{0, KeyId::kLeftArrow};
 inline constexpr Key kArrowUp{0, KeyId::kOtherExtended};
 
@@ -114,7 +116,8 @@ class RecordingPort : public PrinterPort {
 // Row r of a screen as text, trailing blanks removed.
 inline std::string rowText(const Screen& screen, int row) {
   std::string text;
-  for (int c = 1; c <= Screen::kColumns; ++c) text += static_cast<char>(screen.cell(row, c).character);
+  for (int c = 1; c <= Screen::kColumns; ++c)
+    text += static_cast<char>(screen.cell(row, c).character);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 

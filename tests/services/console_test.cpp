@@ -37,8 +37,8 @@ struct ConsoleTest : ::testing::Test {
 struct FitCase {
   int column;
   std::size_t length;
-  int textRow;       // where the text starts
-  int endRow;        // where the cursor ends
+  int textRow;  // where the text starts
+  int endRow;   // where the cursor ends
   int endColumn;
 };
 
@@ -47,9 +47,7 @@ TEST_F(ConsoleTest, ShowTextFitsTheTextOnTheRowOrStartsANewOne) {
       {40, 50, 2, 2, 51},  // does not fit: a new row first
       {31, 50, 1, 2, 1},   // ends exactly in column 80: stays, then wraps
       {1, 100, 2, 3, 21},  // longer than a row: an empty row, 80, then 20
-      {1, 80, 1, 2, 1},
-      {80, 1, 1, 2, 1},
-      {80, 0, 1, 1, 80},
+      {1, 80, 1, 2, 1},   {80, 1, 1, 2, 1}, {80, 0, 1, 1, 80},
   };
   for (const FitCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << ", " << c.length << " bytes");
@@ -178,9 +176,12 @@ TEST_F(ConsoleTest, CursorShapeAbove32ChangesNothing) {
 }
 
 TEST_F(ConsoleTest, PauseCountsTicksRoundedHalfToEven) {
-  const std::pair<double, long> cases[] = {
-      {2, 36}, {0, 0}, {1, 18}, {0.5 / Clock::kTicksPerSecond, 0},
-      {1.5 / Clock::kTicksPerSecond, 2}, {86400, 1573040}};
+  const std::pair<double, long> cases[] = {{2, 36},
+                                           {0, 0},
+                                           {1, 18},
+                                           {0.5 / Clock::kTicksPerSecond, 0},
+                                           {1.5 / Clock::kTicksPerSecond, 2},
+                                           {86400, 1573040}};
   for (auto [seconds, ticks] : cases) {
     clock.ticks = 0;
     console.pause(seconds);

@@ -32,14 +32,14 @@ TEST(ParseNumberText, ReadsTheNumberAtTheStart) {
       {"-", 0},
       {".", 0},
       {"E5", 0},
-      {"1234567890123456789", 0},    // 19 digits
-      {"000000000000000001", 1},     // 18 digits, leading zeros count
-      {"0.000000000000000001", 0},   // 19 digits with the ones after the point
+      {"1234567890123456789", 0},   // 19 digits
+      {"000000000000000001", 1},    // 18 digits, leading zeros count
+      {"0.000000000000000001", 0},  // 19 digits with the ones after the point
       {"1E400", 0},
       {"1E306", 1e306L},
       {"1E307", 0},
       {"1E-306", 1e-306L},
-      {"1.5E-306", 0},               // decimal exponent -307
+      {"1.5E-306", 0},  // decimal exponent -307
       {"1E99999999999999999999", 0},
       {"123456789012345678E306", 123456789012345678e306L},
       {"&H2", 2},
@@ -73,9 +73,16 @@ TEST(ParseNumberText, TheResultGoesFarBeyondSinglePrecision) {
 
 TEST(FirstField, TakesTheTextUpToACommaOrBetweenQuotes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"  y", "y"},       {"y ", "y "},         {"y,n", "y"},    {"\"y\"", "y"},
-      {"", ""},           {"   ", ""},          {"\"a,b\"c", "a,b"}, {"\"open", "open"},
-      {",y", ""},         {" a \"b\"", "a \"b\""},
+      {"  y", "y"},
+      {"y ", "y "},
+      {"y,n", "y"},
+      {"\"y\"", "y"},
+      {"", ""},
+      {"   ", ""},
+      {"\"a,b\"c", "a,b"},
+      {"\"open", "open"},
+      {",y", ""},
+      {" a \"b\"", "a \"b\""},
   };
   for (auto [line, field] : cases) EXPECT_EQ(firstField(line), field) << line;
 }

@@ -59,8 +59,12 @@ TEST_F(PrinterChannelTest, EndLineSendsCrLfAndResetsTheColumn) {
 
 TEST_F(PrinterChannelTest, StatusBitsGiveTheirErrorInOrder) {
   const std::pair<uint8_t, int16_t> cases[] = {
-      {0x29, kPrinterOutOfPaper}, {0x20, kPrinterOutOfPaper}, {0x09, kPrinterIoError},
-      {0x08, kPrinterIoError},    {0x01, kPrinterTimeOut},    {0x90, 0},
+      {0x29, kPrinterOutOfPaper},
+      {0x20, kPrinterOutOfPaper},
+      {0x09, kPrinterIoError},
+      {0x08, kPrinterIoError},
+      {0x01, kPrinterTimeOut},
+      {0x90, 0},
       {0xD6, 0},
   };
   for (auto [status, error] : cases) {
