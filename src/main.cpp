@@ -1,1 +1,109 @@
-int main() { return 0; }
+// cdinsert: prints the tray insert of a CD jewel case on an ESC/P printer.
+#include <unistd.h>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "dialogue/dialogue_flow.h"
+#include "platform/monotonic_clock.h"
+#include "platform/ports/printer_ports.h"
+#include "platform/posix_terminal.h"
+#include "services/console.h"
+#include "services/errors.h"
+#include "services/printer_channel.h"
+
+namespace {
+
+using namespace cdinsert;
+
+constexpr int kUsageStatus = 2;
+constexpr int kNoTerminalStatus = 1;
+constexpr int kInternalErrorStatus = 70;
+
+constexpr const char* kUsage = "usage: cdinsert [--help | --version]\n";
+constexpr const char* kHelp =
+    "usage: cdinsert [--help | --version]\n"
+    "\n"
+    "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
+    "strips) on an Epson ESC/P dot-matrix printer. It asks for the print quality,\n"
+    "the spine title and up to two cover lines, then prints a framed, true-to-size\n"
+    "insert with cut and fold marks. Ctrl-\\ (Ctrl-Break) ends it at any time.\n"
+    "\n"
+    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n"
+    "  unset or empty   /dev/usb/lp0, else /dev/lp0\n"
+    "  /dev/...         that printer device\n"
+    "  file:PATH        the raw printer stream written to PATH\n"
+    "  unix:PATH        a printer emulator on a Unix stream socket\n"
+    "  pdf:PATH         the insert rendered at true scale as a PDF\n"
+    "  png:PATH         the insert rendered at true scale as a PNG (300 dpi)\n"
+    "\n"
+    "See man cdinsert and the README.\n";
+
+bool isPrinterError(int16_t number) {
+  return number == kPrinterTimeOut || number == kPrinterOutOfPaper || number == kPrinterIoError;
+}
+
+// Returns the exit status when the command line asks for something other
+// than a run, or -1 for a run.
+int handleCommandLine(int argc, char** argv) {
+  if (argc == 1) return -1;
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("cdinsert " CDINSERT_VERSION);
+    return 0;
+  }
+  std::fputs(kUsage, stderr);
+  return kUsageStatus;
+}
+
+void reportLine(const std::string& line) {
+  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+int runOnTerminal(platform::SystemPrinterPort& port) {
+  int16_t error = 0;
+  {
+    platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    platform::MonotonicClock clock;
+    Console console(terminal, terminal, clock);
+    PrinterChannel printer(console, port);
+    error = runProgram(console, printer);
+  }
+  if (isPrinterError(error))
+    reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());
+  reportLine(port.finish());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = handleCommandLine(argc, argv);
+  if (status >= 0) return status;
+
+  std::setlocale(LC_CTYPE, "");
+  platform::PortChoice choice = platform::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
+  if (!choice.port) {
+    reportLine(choice.error);
+    return kUsageStatus;
+  }
+  const std::string problem = platform::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
+  if (!problem.empty()) {
+    reportLine(problem);
+    return kNoTerminalStatus;
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return runOnTerminal(*choice.port);
+  } catch (const std::exception& failure) {
+    reportLine(std::string("cdinsert: internal error: ") + failure.what());
+    return kInternalErrorStatus;
+  }
+}
