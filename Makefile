@@ -1,10 +1,12 @@
 # The two commands of the README, wrapped around CMake.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan run test install bench fuzz clean
+.PHONY: all deps build build-asan build-fuzz run test install bench fuzz clean
 
 all: build
 
@@ -19,15 +21,24 @@ build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) -DCDINSERT_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+build-fuzz: deps
+	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCDINSERT_FUZZ=ON -DCDINSERT_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+
 run: build
 	CDINSERT_PRINTER=$${CDINSERT_PRINTER:-pdf:insert.pdf} $(BUILD)/src/cdinsert
 
-test: build build-asan
+test: build build-asan build-fuzz
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# A longer run of every fuzz target.
+fuzz: build-fuzz
+	scripts/run-fuzzers $(FUZZ_BUILD) 300
 
 install: build
 	cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
