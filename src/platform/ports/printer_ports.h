@@ -1,0 +1,35 @@
+#pragma once
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "services/printer_port.h"
+
+namespace cdinsert::platform {
+
+// How long one byte may wait for the printer to take it, or to answer.
+inline constexpr std::chrono::milliseconds kPortTimeOut{20'000};
+
+// A printer port of this platform: what the channel needs, plus what main
+// needs to tell the user about a failure after the terminal is restored.
+class SystemPrinterPort : public PrinterPort {
+ public:
+  // The port as the user chose it, e.g. "/dev/usb/lp0" or "pdf:insert.pdf".
+  virtual std::string name() const = 0;
+  // The system's reason for the failure that ended printing, "" if none.
+  virtual std::string failureReason() const = 0;
+  // Closes what is open; returns a line for standard error when something
+  // went wrong there, else "".
+  virtual std::string finish() = 0;
+};
+
+struct PortChoice {
+  std::unique_ptr<SystemPrinterPort> port;  // null when the setting is unknown
+  std::string error;                        // then: one line naming the accepted forms
+};
+
+// Reads the CDINSERT_PRINTER setting (null or empty: the default device).
+// Opens nothing.
+PortChoice choosePrinterPort(const char* setting);
+
+}  // namespace cdinsert::platform

@@ -1,0 +1,172 @@
+#include "platform/ports/renderer_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/ports/port_text.h"
+
+namespace cdinsert::platform {
+
+namespace {
+
+constexpr std::size_t kErrorTail = 4096;
+constexpr std::size_t kErrorLineLimit = 200;
+constexpr std::chrono::milliseconds kLongestPause{50};
+
+// Moves a descriptor the child inherits above the standard three, so that
+// placing it there cannot collide with itself.
+UniqueFd aboveStandard(UniqueFd fd) {
+  if (!fd.valid() || fd.get() > STDERR_FILENO) return fd;
+  return UniqueFd(fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+}
+
+UniqueFd openErrorFile() {
+  const char* directory = std::getenv("TMPDIR");
+  std::string pattern = (directory && *directory) ? directory : "/tmp";
+  pattern += "/cdinsert-render-XXXXXX";
+  UniqueFd fd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (fd.valid()) unlink(pattern.c_str());
+  return aboveStandard(std::move(fd));
+}
+
+// The file actions that give the child its three standard descriptors.
+void setStandardFiles(posix_spawn_file_actions_t& actions, int input, int errors) {
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (errors >= 0)
+    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+}
+
+// A fresh process group, no blocked signals, every disposition at default.
+void setCleanSignals(posix_spawnattr_t& attributes) {
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+}
+
+// Starts words[0] with the arguments that follow, without a shell; a name
+// without a '/' is looked up on PATH. Returns 0 or the errno.
+int spawn(std::vector<std::string>& words, int input, int errors, pid_t& pid) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  setStandardFiles(actions, input, errors);
+  setCleanSignals(attributes);
+  const bool search = words.front().find('/') == std::string::npos;
+  const int result = (search ? posix_spawnp : posix_spawn)(&pid, argv.front(), &actions,
+                                                           &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (result != 0) pid = -1;
+  return result;
+}
+
+std::string exitText(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  const int number = WTERMSIG(status);
+  return "killed by signal " + std::to_string(number) + " (" + strsignal(number) + ")";
+}
+
+}  // namespace
+
+RendererProcess::~RendererProcess() {
+  input_.reset();
+  if (started()) stop();
+}
+
+int RendererProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) < 0) return errno;
+  UniqueFd readEnd = aboveStandard(UniqueFd(ends[0]));
+  UniqueFd writeEnd(ends[1]);
+  if (!readEnd.valid()) return errno;
+  if (const int error = makeNonBlocking(writeEnd.get()); error != 0) return error;
+  UniqueFd errors = openErrorFile();
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  if (const int error = spawn(words, readEnd.get(), errors.get(), pid_); error != 0) return error;
+  input_ = std::move(writeEnd);
+  errors_ = std::move(errors);
+  return 0;
+}
+
+std::string RendererProcess::finish(std::chrono::milliseconds wait) {
+  input_.reset();
+  if (!started()) return "";
+  int status = 0;
+  if (!waitForExit(wait, status)) {
+    stop();
+    return "renderer did not finish within " + durationText(wait) + " and was stopped";
+  }
+  pid_ = -1;
+  std::string problem;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::string line = lastErrorLine();
+    problem = "renderer failed (" + exitText(status) + ")" + (line.empty() ? "" : ": " + line);
+  }
+  errors_.reset();
+  return problem;
+}
+
+bool RendererProcess::waitForExit(std::chrono::milliseconds wait, int& status) {
+  const auto deadline = PortClock::now() + wait;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    const pid_t result = waitpid(pid_, &status, WNOHANG);
+    if (result == pid_) return true;
+    // Reaped elsewhere (SIGCHLD ignored): nothing is known about its end.
+    if (result < 0 && errno == ECHILD) {
+      status = 0;
+      return true;
+    }
+    if (PortClock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+void RendererProcess::stop() {
+  // The whole group, so that a helper the renderer started goes too.
+  if (kill(-pid_, SIGKILL) < 0) kill(pid_, SIGKILL);
+  int status;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  errors_.reset();
+}
+
+std::string RendererProcess::lastErrorLine() const {
+  struct stat info;
+  if (!errors_.valid() || fstat(errors_.get(), &info) < 0) return "";
+  const auto size = static_cast<std::size_t>(info.st_size);
+  const std::size_t from = size > kErrorTail ? size - kErrorTail : 0;
+  std::string tail(size - from, '\0');
+  const ssize_t got = pread(errors_.get(), tail.data(), tail.size(), static_cast<off_t>(from));
+  tail.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' '))
+    tail.pop_back();
+  const std::size_t start = tail.find_last_of('\n');
+  return printable(start == std::string::npos ? tail : tail.substr(start + 1), kErrorLineLimit);
+}
+
+}  // namespace cdinsert::platform
