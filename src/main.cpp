@@ -73,6 +73,12 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
     Console console(terminal, terminal, clock);
+    // Gives the terminal back, and with it the signal handlers that point at
+    // the console's break request, before the console goes away.
+    struct RestoreFirst {
+      platform::PosixTerminal& terminal;
+      ~RestoreFirst() { terminal.restore(); }
+    } restoreFirst{terminal};
     PrinterChannel printer(console, port);
     error = runProgram(console, printer);
   }

@@ -1,0 +1,70 @@
+#pragma once
+#include <termios.h>
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "platform/key_decoder.h"
+#include "platform/screen_painter.h"
+#include "platform/terminal_modes.h"
+#include "platform/terminal_signals.h"
+#include "services/keyboard.h"
+#include "services/terminal.h"
+
+namespace cdinsert::platform {
+
+// The display and the keyboard on a POSIX terminal: the screen model painted
+// incrementally, keys decoded from the terminal's input, and Ctrl-\ and the
+// terminating signals as the break request. Construction puts the terminal
+// into its key-reading modes; restore() (and the destructor) puts back
+// exactly what was found. One may exist at a time.
+class PosixTerminal : public Terminal, public Keyboard {
+ public:
+  // Empty when both descriptors are terminals of at least 80x25; otherwise a
+  // line that says what is wrong.
+  static std::string checkTerminal(int inFd, int outFd);
+
+  // Throws std::system_error when `inFd` is no terminal, std::logic_error
+  // when another PosixTerminal holds the signals.
+  PosixTerminal(int inFd, int outFd);
+  ~PosixTerminal() override { restore(); }
+  PosixTerminal(const PosixTerminal&) = delete;
+  PosixTerminal& operator=(const PosixTerminal&) = delete;
+
+  // The original settings, a visible cursor in the terminal's own style,
+  // normal attributes and the earlier signal handling back; the screen stays
+  // as it is. Idempotent.
+  void restore();
+
+  void show(const Screen& screen) override;
+  void beep() override;
+
+  void watchBreak(BreakRequest& request) override;
+  void takeReady(std::deque<Key>& queue) override;
+  void wait(std::deque<Key>& queue) override;
+
+ private:
+  void readAvailable(std::deque<Key>& queue);
+  void endOfInput();
+  void send(std::string_view bytes);
+  bool awaitWritable(int timeoutMs) const;
+  void loseOutput();
+  void requestBreak();
+
+  int inFd_;
+  int outFd_;
+  termios original_;
+  bool utf8_;
+  WindowSize size_;
+  SignalWatch signals_;
+  KeyDecoder decoder_;
+  ScreenPainter painter_;
+  std::string output_;
+  BreakRequest* request_ = nullptr;
+  bool inputEnded_ = false;
+  bool outputLost_ = false;
+  bool restored_ = false;
+};
+
+}  // namespace cdinsert::platform

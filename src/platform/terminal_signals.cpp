@@ -1,0 +1,208 @@
+#include "platform/terminal_signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+
+namespace cdinsert::platform {
+
+namespace {
+
+constexpr std::array kBreakSignals{SIGQUIT, SIGINT, SIGTERM, SIGHUP};
+constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 2;
+
+// Shared with the handlers, which may only touch lock-free atomics and make
+// async-signal-safe calls.
+std::atomic<BreakRequest*> gRequest{nullptr};
+std::atomic<bool> gEarlyBreak{false};
+std::atomic<bool> gResized{false};
+std::atomic<bool> gContinued{false};
+std::atomic<unsigned> gBreakSignals{0};
+std::atomic<int> gWakeWrite{-1};
+std::atomic<bool> gInstalled{false};
+static_assert(std::atomic<BreakRequest*>::is_always_lock_free);
+static_assert(std::atomic<unsigned>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
+
+// For the fatal path; set before any handler is installed.
+int gRestoreIn = -1;
+int gRestoreOut = -1;
+termios gOriginal{};
+
+std::array<int, kHandled> gSignals{};
+std::array<struct sigaction, kHandled> gOldActions{};
+std::terminate_handler gOldTerminate = nullptr;
+
+void wake() {
+  const int fd = gWakeWrite.load();
+  if (fd < 0) return;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t ignored = write(fd, &byte, 1);  // a full pipe wakes anyway
+}
+
+void setBreak() {
+  if (BreakRequest* request = gRequest.load()) {
+    request->request();
+  } else {
+    gEarlyBreak.store(true);
+  }
+}
+
+void onBreakSignal(int) {
+  const int savedErrno = errno;
+  setBreak();
+  gBreakSignals.fetch_add(1);
+  wake();
+  errno = savedErrno;
+}
+
+void onResize(int) {
+  const int savedErrno = errno;
+  gResized.store(true);
+  wake();
+  errno = savedErrno;
+}
+
+// After a stop the shell may have had the terminal: its modes and its
+// contents are the program's own no longer.
+void onContinue(int signal) {
+  gContinued.store(true);
+  onResize(signal);
+}
+
+// Async-signal-safe: only write and tcsetattr.
+void restoreTerminalInHaste() {
+  if (!gInstalled.load()) return;
+  std::size_t done = 0;
+  while (done < kTerminalReset.size()) {
+    const ssize_t n =
+        write(gRestoreOut, kTerminalReset.data() + done, kTerminalReset.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      break;
+    }
+  }
+  tcsetattr(gRestoreIn, TCSANOW, &gOriginal);
+}
+
+std::size_t slotOf(int signal) {
+  std::size_t slot = 0;
+  while (slot + 1 < kHandled && gSignals[slot] != signal) ++slot;
+  return slot;
+}
+
+// Installed with SA_RESETHAND | SA_NODEFER: the raise at once meets the action that was
+// there before, the default in a normal run.
+void onFatalSignal(int signal) {
+  restoreTerminalInHaste();
+  sigaction(signal, &gOldActions[slotOf(signal)], nullptr);
+  raise(signal);
+}
+
+[[noreturn]] void onTerminate() {
+  restoreTerminalInHaste();
+  if (gOldTerminate) gOldTerminate();
+  std::abort();
+}
+
+void makePipe(int& readEnd, int& writeEnd) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+  for (const int fd : fds) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  readEnd = fds[0];
+  writeEnd = fds[1];
+}
+
+void install(std::size_t slot, int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  gSignals[slot] = signal;
+  sigaction(signal, &action, &gOldActions[slot]);
+}
+
+}  // namespace
+
+SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
+  if (gInstalled.exchange(true)) throw std::logic_error("the terminal is already in use");
+  int wakeWrite = -1;
+  try {
+    makePipe(wakeRead_, wakeWrite);
+  } catch (...) {
+    gInstalled.store(false);
+    throw;
+  }
+  gWakeWrite.store(wakeWrite);
+  gRestoreIn = inFd;
+  gRestoreOut = outFd;
+  gOriginal = original;
+  gEarlyBreak.store(false);
+  gResized.store(false);
+  gContinued.store(false);
+  std::size_t slot = 0;
+  // No SA_RESTART: a break interrupts a blocking call, so nothing hangs on it.
+  for (const int signal : kBreakSignals) install(slot++, signal, onBreakSignal, 0);
+  for (const int signal : kFatalSignals)
+    install(slot++, signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+  install(slot++, SIGWINCH, onResize, SA_RESTART);
+  install(slot, SIGCONT, onContinue, SA_RESTART);
+  gOldTerminate = std::set_terminate(onTerminate);
+  installed_ = true;
+}
+
+void SignalWatch::uninstall() {
+  if (!installed_) return;
+  installed_ = false;
+  std::set_terminate(gOldTerminate);
+  for (std::size_t slot = 0; slot < kHandled; ++slot)
+    sigaction(gSignals[slot], &gOldActions[slot], nullptr);
+  gRequest.store(nullptr);
+  close(gWakeWrite.exchange(-1));
+  close(wakeRead_);
+  wakeRead_ = -1;
+  gInstalled.store(false);
+}
+
+void SignalWatch::watchBreak(BreakRequest& request) {
+  gRequest.store(&request);
+  if (gEarlyBreak.exchange(false)) request.request();
+}
+
+void SignalWatch::requestBreak() {
+  setBreak();
+  wake();
+}
+
+unsigned SignalWatch::breakSignals() const {
+  return gBreakSignals.load();
+}
+
+bool SignalWatch::takeResize() {
+  return gResized.exchange(false);
+}
+
+bool SignalWatch::takeContinue() {
+  return gContinued.exchange(false);
+}
+
+void SignalWatch::drainWake() {
+  std::array<char, 64> bytes{};
+  while (read(wakeRead_, bytes.data(), bytes.size()) > 0) {
+  }
+}
+
+}  // namespace cdinsert::platform

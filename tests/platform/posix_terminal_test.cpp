@@ -1,0 +1,397 @@
+#include "platform/posix_terminal.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <exception>
+#include <thread>
+#include <vector>
+
+#include "emulated_terminal.h"
+
+namespace cdinsert::platform {
+namespace {
+
+using namespace std::chrono_literals;
+
+void expectSameModes(const termios& expected, const termios& actual) {
+  EXPECT_EQ(actual.c_iflag, expected.c_iflag);
+  EXPECT_EQ(actual.c_oflag, expected.c_oflag);
+  EXPECT_EQ(actual.c_cflag, expected.c_cflag);
+  EXPECT_EQ(actual.c_lflag, expected.c_lflag);
+  EXPECT_EQ(cfgetispeed(&actual), cfgetispeed(&expected));
+  EXPECT_EQ(cfgetospeed(&actual), cfgetospeed(&expected));
+  for (std::size_t i = 0; i < NCCS; ++i)
+    EXPECT_EQ(actual.c_cc[i], expected.c_cc[i]) << "c_cc " << i;
+}
+
+termios modesOf(int fd) {
+  termios modes{};
+  tcgetattr(fd, &modes);
+  return modes;
+}
+
+void setSize(int fd, int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  ioctl(fd, TIOCSWINSZ, &size);
+}
+
+std::string describe(const std::deque<Key>& keys) {
+  std::string out;
+  for (const Key& key : keys) {
+    if (key.id == KeyId::kLeftArrow) {
+      out += "<left>";
+    } else if (key.id == KeyId::kOtherExtended) {
+      out += "<other>";
+    } else {
+      out += "<" + std::to_string(key.character) + ">";
+    }
+  }
+  return out;
+}
+
+// A pseudo-terminal: the program's side is the slave, the test types on and
+// reads from the master.
+class PosixTerminalTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    alarm(20);  // a hang fails the test instead of stalling the run
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    original_ = modesOf(slave_);
+  }
+  void TearDown() override {
+    if (master_ >= 0) close(master_);
+    close(slave_);
+    std::setlocale(LC_CTYPE, "C");
+    alarm(0);
+  }
+
+  void type(std::string_view bytes) const {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // What the program wrote, waiting up to `first` for it to start.
+  std::string output(std::chrono::milliseconds first = 200ms) const {
+    std::string out;
+    pollfd fd{master_, POLLIN, 0};
+    for (int timeout = static_cast<int>(first.count()); poll(&fd, 1, timeout) > 0; timeout = 50) {
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out;
+  }
+  // Waits until `count` keys have come or the wait reports something else.
+  static std::deque<Key> waitForKeys(PosixTerminal& terminal, const BreakRequest& request,
+                                     std::size_t count) {
+    std::deque<Key> keys;
+    while (keys.size() < count && !request.pending()) terminal.wait(keys);
+    return keys;
+  }
+  void closeMaster() {
+    close(master_);
+    master_ = -1;
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios original_{};
+};
+
+TEST_F(PosixTerminalTest, SetsKeyReadingModesAndRestoresExactlyWhatWasFound) {
+  PosixTerminal terminal(slave_, slave_);
+  const termios modes = modesOf(slave_);
+  const struct {
+    const char* name;
+    tcflag_t flags;
+    tcflag_t bit;
+    bool on;
+  } flags[] = {
+      {"ICANON", modes.c_lflag, ICANON, false}, {"ECHO", modes.c_lflag, ECHO, false},
+      {"IEXTEN", modes.c_lflag, IEXTEN, false}, {"ISIG", modes.c_lflag, ISIG, true},
+      {"IXON", modes.c_iflag, IXON, false},     {"IXOFF", modes.c_iflag, IXOFF, false},
+      {"ICRNL", modes.c_iflag, ICRNL, false},   {"INLCR", modes.c_iflag, INLCR, false},
+      {"IGNCR", modes.c_iflag, IGNCR, false},   {"OPOST", modes.c_oflag, OPOST, true},
+  };
+  for (const auto& f : flags) EXPECT_EQ((f.flags & f.bit) != 0, f.on) << f.name;
+  EXPECT_EQ(modes.c_cc[VINTR], _POSIX_VDISABLE);
+  EXPECT_EQ(modes.c_cc[VSUSP], _POSIX_VDISABLE);
+  EXPECT_EQ(modes.c_cc[VQUIT], 0x1C);
+  EXPECT_EQ(modes.c_cc[VMIN], 1);
+  EXPECT_EQ(modes.c_cc[VTIME], 0);
+
+  terminal.restore();
+  expectSameModes(original_, modesOf(slave_));
+  EXPECT_EQ(output(), kTerminalReset);
+  terminal.restore();
+  expectSameModes(original_, modesOf(slave_));
+  EXPECT_EQ(output(50ms), "");
+}
+
+TEST_F(PosixTerminalTest, RestorePutsBackTheSignalHandling) {
+  const int signals[] = {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
+                         SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+  std::signal(SIGHUP, SIG_IGN);
+  std::vector<struct sigaction> before(std::size(signals));
+  for (std::size_t i = 0; i < before.size(); ++i) sigaction(signals[i], nullptr, &before[i]);
+  const std::terminate_handler terminateBefore = std::get_terminate();
+  {
+    PosixTerminal terminal(slave_, slave_);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      struct sigaction now {};
+      sigaction(signals[i], nullptr, &now);
+      EXPECT_NE(now.sa_handler, before[i].sa_handler) << strsignal(signals[i]);
+    }
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    struct sigaction now {};
+    sigaction(signals[i], nullptr, &now);
+    EXPECT_EQ(now.sa_handler, before[i].sa_handler) << strsignal(signals[i]);
+  }
+  EXPECT_EQ(std::get_terminate(), terminateBefore);
+  std::signal(SIGHUP, SIG_DFL);
+}
+
+TEST_F(PosixTerminalTest, TypedKeysArriveDecoded) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  // Enter, Backspace, Ctrl-C, Ctrl-Z, Ctrl-Q, Ctrl-S, Ctrl-V, Ctrl-O: none
+  // of them taken by the terminal itself.
+  type("a\r\x7f\x03\x1a\x11\x13\x16\x0f\x1b[1;5D\x1b[A\xc3\xa9\xe2\x82\xac");
+  const std::deque<Key> keys = waitForKeys(terminal, request, 12);
+  EXPECT_EQ(describe(keys), "<97><13><8><3><26><17><19><22><15><left><other><130>");
+  EXPECT_FALSE(request.pending());
+}
+
+TEST_F(PosixTerminalTest, LoneEscapeArrivesAfterAShortWait) {
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  type("\x1b");
+  EXPECT_EQ(describe(waitForKeys(terminal, request, 1)), "<27>");
+}
+
+TEST_F(PosixTerminalTest, TakeReadyTakesWhatHasComeWithoutWaiting) {
+  PosixTerminal terminal(slave_, slave_);
+  std::deque<Key> keys;
+  terminal.takeReady(keys);
+  EXPECT_TRUE(keys.empty());
+  type("xy");
+  pollfd fd{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&fd, 1, 5000), 1);
+  terminal.takeReady(keys);
+  EXPECT_EQ(describe(keys), "<120><121>");
+}
+
+class BreakSignal : public PosixTerminalTest, public testing::WithParamInterface<int> {};
+
+TEST_P(BreakSignal, WakesAWaitingWait) {
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  std::thread sender([] {
+    std::this_thread::sleep_for(100ms);
+    kill(getpid(), GetParam());
+  });
+  std::deque<Key> keys;
+  terminal.wait(keys);
+  sender.join();
+  EXPECT_TRUE(request.pending());
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST_P(BreakSignal, ThatCameBeforeTheWatchIsKept) {
+  PosixTerminal terminal(slave_, slave_);
+  raise(GetParam());
+  BreakRequest request;
+  terminal.watchBreak(request);
+  EXPECT_TRUE(request.pending());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BreakSignal, testing::Values(SIGQUIT, SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
+
+// Ctrl-\ makes a signal only on the controlling terminal, so this runs in a
+// child that has the pseudo-terminal as its own.
+TEST_F(PosixTerminalTest, CtrlBackslashIsTheBreakAndCtrlCIsAKey) {
+  const auto run = [this] {
+    setsid();
+    if (ioctl(slave_, TIOCSCTTY, 0) != 0) _exit(10);
+    PosixTerminal terminal(slave_, slave_);
+    BreakRequest request;
+    terminal.watchBreak(request);
+    type("\x03");
+    std::deque<Key> keys = waitForKeys(terminal, request, 1);
+    if (describe(keys) != "<3>" || request.pending()) _exit(11);
+    keys.clear();
+    std::thread typist([this] {
+      std::this_thread::sleep_for(100ms);
+      type("\x1c");
+    });
+    terminal.wait(keys);
+    typist.join();
+    if (!request.pending()) _exit(12);
+    if (!keys.empty()) _exit(13);
+    _exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PosixTerminalTest, ClosedTerminalIsABreakAndIsNotPolledAgain) {
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  closeMaster();
+  std::deque<Key> keys;
+  terminal.wait(keys);
+  EXPECT_TRUE(request.take());
+  terminal.wait(keys);
+  EXPECT_TRUE(request.take());
+  terminal.takeReady(keys);
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST_F(PosixTerminalTest, OutputToAVanishedTerminalIsABreak) {
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  closeMaster();
+  Screen screen;
+  terminal.show(screen);
+  EXPECT_TRUE(request.take());
+  terminal.beep();
+  screen.put(1, 1, 'x');
+  terminal.show(screen);
+  terminal.restore();
+}
+
+TEST_F(PosixTerminalTest, ShowDrawsTheModelAndThenOnlyChanges) {
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+  test::EmulatedTerminal emulated(25, 80, true);
+  PosixTerminal terminal(slave_, slave_);
+  Screen screen;
+  for (int row = 1; row <= Screen::kRows; ++row)
+    for (int column = 1; column <= Screen::kColumns; ++column) screen.put(row, column, 0xDB);
+  std::string shown;
+  std::thread reader([this, &shown] { shown = output(5000ms); });
+  terminal.show(screen);
+  reader.join();
+  emulated.feed(shown);
+  EXPECT_EQ(emulated.at(1, 1), U'\u2588');
+  EXPECT_EQ(emulated.at(25, 80), U'\u2588');
+  EXPECT_EQ(emulated.scrolledRows(), 0);
+  terminal.show(screen);
+  EXPECT_EQ(output(100ms), "");
+}
+
+TEST_F(PosixTerminalTest, ResizeWakesTheWaitAndRepaintsInFull) {
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  Screen screen;
+  screen.put(1, 1, 'x');
+  terminal.show(screen);
+  output();
+  setSize(master_, 20, 60);
+  raise(SIGWINCH);
+  std::deque<Key> keys;
+  terminal.wait(keys);
+  EXPECT_TRUE(keys.empty());
+  EXPECT_FALSE(request.pending());
+  terminal.show(screen);
+  EXPECT_EQ(output(), "\x1b[0m\x1b[H\x1b[2Jx\r");
+}
+
+// Whoever had the terminal while the program was stopped may have left other
+// modes and other contents.
+TEST_F(PosixTerminalTest, ContinueAfterAStopSetsTheModesAgainAndRepaints) {
+  PosixTerminal terminal(slave_, slave_);
+  const termios keyModes = modesOf(slave_);
+  Screen screen;
+  screen.put(1, 1, 'x');
+  terminal.show(screen);
+  output();
+  tcsetattr(slave_, TCSANOW, &original_);
+  raise(SIGCONT);
+  terminal.show(screen);
+  expectSameModes(keyModes, modesOf(slave_));
+  EXPECT_EQ(output(), "\x1b[0m\x1b[H\x1b[2Jx\r");
+}
+
+TEST_F(PosixTerminalTest, CheckTerminalSaysWhatIsWrong) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_EQ(PosixTerminal::checkTerminal(fds[0], slave_),
+            "cdinsert: standard input is not a terminal");
+  EXPECT_EQ(PosixTerminal::checkTerminal(slave_, fds[1]),
+            "cdinsert: standard output is not a terminal");
+  close(fds[0]);
+  close(fds[1]);
+  const struct {
+    int columns, rows;
+    std::string_view problem;
+  } sizes[] = {
+      {80, 25, ""},
+      {200, 60, ""},
+      {72, 20, "cdinsert: needs a terminal of at least 80x25, this one is 72x20"},
+      {79, 30, "cdinsert: needs a terminal of at least 80x25, this one is 79x30"},
+      {100, 24, "cdinsert: needs a terminal of at least 80x25, this one is 100x24"},
+  };
+  for (const auto& size : sizes) {
+    setSize(master_, size.rows, size.columns);
+    EXPECT_EQ(PosixTerminal::checkTerminal(slave_, slave_), size.problem);
+  }
+}
+
+// A crash still leaves the terminal as it was found.
+struct FatalEnd {
+  const char* name;
+  void (*crash)();
+  int signal;
+};
+
+void PrintTo(const FatalEnd& end, std::ostream* out) {
+  *out << end.name;
+}
+
+class FatalEndTest : public PosixTerminalTest, public testing::WithParamInterface<FatalEnd> {};
+
+TEST_P(FatalEndTest, RestoresTheTerminal) {
+  const FatalEnd& end = GetParam();
+  EXPECT_EXIT(
+      {
+        std::signal(end.signal, SIG_DFL);  // what a normal run has
+        PosixTerminal terminal(slave_, slave_);
+        end.crash();
+      },
+      testing::KilledBySignal(end.signal), "");
+  expectSameModes(original_, modesOf(slave_));
+  EXPECT_NE(output().find(kTerminalReset), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FatalEndTest,
+                         testing::Values(FatalEnd{"segv", [] { raise(SIGSEGV); }, SIGSEGV},
+                                         FatalEnd{"abort", [] { std::abort(); }, SIGABRT},
+                                         FatalEnd{"terminate", [] { std::terminate(); }, SIGABRT}),
+                         [](const testing::TestParamInfo<FatalEnd>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace cdinsert::platform
