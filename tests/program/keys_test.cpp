@@ -1,0 +1,104 @@
+#include "program_run.h"
+#include "support/byte_diff.h"
+#include "support/insert_stream.h"
+
+namespace cdinsert::test {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  bool inTitle;       // the title editor, else cover line 1
+  std::string keys;   // as the terminal sends them, without the closing Enter
+  std::string bytes;  // what the field holds: code page 437
+  std::string shown;  // the field on the screen, from its first column
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FieldKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(FieldKeys, GiveTheFieldItsBytesOnScreenAndOnPaper) {
+  const KeyCase& c = GetParam();
+  std::string title = c.inTitle ? c.bytes : "T";
+  std::string line = c.inTitle ? "x" : c.bytes;
+  ProgramRun run;
+  PtySession& t = run.terminal;
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.waitForTitleEditor());
+  t.type(c.inTitle ? c.keys : "T");
+  int row = c.inTitle ? 6 : 12;
+  int column = c.inTitle ? 3 : 12;
+  if (c.inTitle) {
+    ASSERT_TRUE(t.waitForText(6, "  " + c.shown));
+  }
+  t.type("\r");
+  ASSERT_TRUE(run.answerCount("1"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  t.type(c.inTitle ? "x" : c.keys);
+  if (!c.inTitle) {
+    ASSERT_TRUE(t.waitForText(12, "Line 1     " + c.shown));
+  }
+  EXPECT_EQ(t.text(row, column, static_cast<int>(c.bytes.size())), c.shown);
+  t.type("\r");
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  EXPECT_TRUE(run.endsCleanly());
+  EXPECT_TRUE(sameBytes(expectedInsert("n", title, {line}).bytes, run.printer.bytes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, FieldKeys,
+    testing::Values(
+        KeyCase{"ArrowAddsByteZero", false, "A\x1b[DB", std::string("A\0B", 3), "A B"},
+        KeyCase{"FunctionKeyAddsByteZero", false, "A\x1b[15~B", std::string("A\0B", 3), "A B"},
+        KeyCase{"TabAndCtrlCChangeNothing", false,
+                "A\tB\x03"
+                "C",
+                "ABC", "ABC"},
+        KeyCase{"AccentedLetterIsItsCodePageByte", false, "caf\xc3\xa9", "caf\x82", "café"},
+        KeyCase{"CharacterOutsideTheCodePageIsIgnored", false,
+                "A\xe2\x82\xac"
+                "B",
+                "AB", "AB"},
+        KeyCase{"DeleteErases", false,
+                "ABX\x7f"
+                "C",
+                "ABC", "ABC"},
+        KeyCase{"CtrlNClears", false,
+                "XYZ\x0e"
+                "AB",
+                "AB", "AB"},
+        KeyCase{"ArrowInTheTitle", true, "A\x1b[CB", std::string("A\0B", 3), "A B"},
+        KeyCase{"EditingKeysInTheTitle", true, "TX\x7f\tI\x03\x0eN\x7fNO", "NO", "NO"}),
+    CaseName());
+
+// The 23rd byte of a cover line: the message beside it, the line emptied, and
+// typing goes on in the same editor.
+TEST(Keys, TwentyThirdByteOfACoverLineIsTooLong) {
+  ProgramRun run;
+  PtySession& t = run.terminal;
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("T"));
+  ASSERT_TRUE(run.answerCount("1"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  std::string full(22, 'a');
+  t.type(full);
+  ASSERT_TRUE(t.waitForText(12, "Line 1     " + full));
+  t.type("b");
+  ASSERT_TRUE(t.waitUntil([](const PtySession& s) { return s.cursor().column == 12; },
+                          "the cursor back at column 12"));
+  EXPECT_EQ(t.text(12, 35, 15), " Line too long.");
+  EXPECT_EQ(t.text(12, 12, 23), std::string(23, ' '));
+  EXPECT_EQ(t.cursor().row, 12);
+  t.type("OK");
+  ASSERT_TRUE(t.waitForText(12, "Line 1     OK"));
+  EXPECT_EQ(t.text(12, 35, 15), " Line too long.");
+  t.type("\r");
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  EXPECT_TRUE(run.endsCleanly());
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "T", {"OK"}).bytes, run.printer.bytes()));
+}
+
+}  // namespace
+}  // namespace cdinsert::test

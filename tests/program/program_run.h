@@ -1,0 +1,71 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/printer_emulator.h"
+#include "support/pty_session.h"
+
+namespace cdinsert::test {
+
+// The program under test and its version, from the build.
+inline const std::string kProgram = CDINSERT_BINARY;
+inline const std::string kVersion = CDINSERT_VERSION;
+
+// The dialogue's fixed lines, as the screen shows them (trailing blanks trimmed).
+inline const std::string kQualityHint =
+    "You may need to try both print quality modes to find which works best.";
+inline const std::string kQualityPrompt =
+    "Do you want to print this in Near-Letter-Quality mode (y/n)?";
+inline const std::string kCountPrompt =
+    "How many lines of text would you like printed on the cover (2 max)?";
+inline const std::string kFoldHint = "You may find that folding first then cutting works best.";
+inline const std::string kTrapLine = "There has been an error.";
+
+// Options that start the program on an 80 x 25 terminal.
+PtyOptions programOptions(std::vector<std::string> env, std::vector<std::string> args = {});
+
+// One run of the program on its own terminal, printing to an emulator. The
+// wait steps return when the screen has reached that point of the dialogue;
+// the answer steps wait for it, then type the keys and Enter.
+struct ProgramRun {
+  explicit ProgramRun(std::vector<std::string> env = {});
+
+  testing::AssertionResult waitForIntro();
+  testing::AssertionResult waitForQualityQuestion();
+  testing::AssertionResult waitForTitleEditor();
+  testing::AssertionResult waitForCountQuestion();
+  testing::AssertionResult waitForCoverLine(int k);
+  // "Working." on `row`, followed by `dots` dots.
+  testing::AssertionResult waitForWorking(int row, int dots);
+
+  testing::AssertionResult answerQuality(std::string_view keys);
+  testing::AssertionResult enterTitle(std::string_view keys);
+  testing::AssertionResult answerCount(std::string_view keys);
+  testing::AssertionResult enterCoverLine(int k, std::string_view keys);
+
+  // Waits for the end: exit status 0, the terminal restored, nothing on
+  // standard error.
+  testing::AssertionResult endsCleanly();
+  // The terminal's modes, and the cursor's visibility and shape, as found.
+  testing::AssertionResult terminalRestored() const;
+
+  PrinterEmulator printer;
+  PtySession terminal;
+};
+
+// Names a parameterised test after its case's `name`; each case type also has
+// a PrintTo that shows the name, so test listings stay readable.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const testing::TestParamInfo<Case>& c) const {
+    return c.param.name;
+  }
+};
+
+// Rows `first` to `last` of the screen, each trimmed.
+std::vector<std::string> rowsOf(const PtySession& terminal, int first, int last);
+
+}  // namespace cdinsert::test

@@ -1,0 +1,38 @@
+#include "program_run.h"
+#include "support/byte_diff.h"
+#include "support/insert_stream.h"
+
+namespace cdinsert::test {
+namespace {
+
+// A window made smaller mid-run loses part of the screen; once it is back to
+// full size the program has drawn everything again, and the run goes on.
+TEST(TerminalSize, ShrinkingKeepsTheRunAndGrowingBackRepaintsInFull) {
+  ProgramRun run;
+  PtySession& t = run.terminal;
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.waitForTitleEditor());
+  t.type("Tit");
+  ASSERT_TRUE(t.waitForText(6, "  Tit"));
+  std::vector<std::string> full = rowsOf(t, 1, 6);
+
+  t.resize(20, 60);
+  t.type("le");
+  ASSERT_TRUE(t.waitForText(6, "  Title"));
+  EXPECT_EQ(t.row(1), full[0].substr(0, 60));
+
+  t.resize(25, 80);
+  full[5] = "  Title";
+  ASSERT_TRUE(t.waitUntil([&](const PtySession& s) { return rowsOf(s, 1, 6) == full; },
+                          "the title screen drawn again in full"));
+  EXPECT_EQ(t.cursor().row, 6);
+  EXPECT_EQ(t.cursor().column, 8);
+  t.type("\r");
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  EXPECT_TRUE(run.endsCleanly());
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "Title", {}).bytes, run.printer.bytes()));
+}
+
+}  // namespace
+}  // namespace cdinsert::test

@@ -1,0 +1,130 @@
+#include "support/child_process.h"
+
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string_view>
+
+extern char** environ;
+
+namespace cdinsert::test {
+namespace {
+
+std::string_view nameOf(std::string_view entry) {
+  return entry.substr(0, entry.find('='));
+}
+
+bool isDropped(std::string_view name) {
+  return name == "LANG" || name == "LANGUAGE" || name.starts_with("LC_") || name == "TERM" ||
+         name == "COLUMNS" || name == "LINES" || name.starts_with("CDINSERT_");
+}
+
+void setEntry(std::vector<std::string>& env, const std::string& entry) {
+  for (std::string& e : env) {
+    if (nameOf(e) == nameOf(entry)) {
+      e = entry;
+      return;
+    }
+  }
+  env.push_back(entry);
+}
+
+}  // namespace
+
+int millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+std::vector<std::string> childEnvironment(const std::vector<std::string>& additions) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!isDropped(nameOf(*e))) env.emplace_back(*e);
+  }
+  setEntry(env, "TERM=xterm-256color");
+  setEntry(env, "LANG=C.UTF-8");
+  for (const std::string& entry : additions) setEntry(env, entry);
+  return env;
+}
+
+ExecImage::ExecImage(const std::vector<std::string>& argv,
+                     const std::vector<std::string>& envAdditions, std::string workdir)
+    : strings_(argv), workdir_(std::move(workdir)) {
+  if (argv.empty()) throw std::invalid_argument("ExecImage: empty argv");
+  std::vector<std::string> env = childEnvironment(envAdditions);
+  strings_.insert(strings_.end(), env.begin(), env.end());
+  for (size_t i = 0; i < argv.size(); ++i) argv_.push_back(strings_[i].data());
+  argv_.push_back(nullptr);
+  for (size_t i = argv.size(); i < strings_.size(); ++i) envp_.push_back(strings_[i].data());
+  envp_.push_back(nullptr);
+}
+
+void ExecImage::exec() const {
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  if (workdir_.empty() || chdir(workdir_.c_str()) == 0) {
+    execve(argv_[0], argv_.data(), envp_.data());
+  }
+  static const char kMessage[] = "test harness: cannot start the program\n";
+  ssize_t ignored = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  (void)ignored;
+  _exit(127);
+}
+
+// A descriptor that becomes readable when the child ends, so waits can poll
+// for the end alongside the child's output.
+ChildProcess::ChildProcess(pid_t pid)
+    : pid_(pid), pidfd_(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))) {
+  if (pidfd_ < 0) throw std::runtime_error(std::string("pidfd_open: ") + std::strerror(errno));
+}
+
+ChildProcess::~ChildProcess() {
+  kill();
+}
+
+bool ChildProcess::reap() {
+  if (status_) return true;
+  int st = 0;
+  if (waitpid(pid_, &st, WNOHANG) == pid_) {
+    status_ = st;
+    close(pidfd_);
+    pidfd_ = -1;
+  }
+  return status_.has_value();
+}
+
+void ChildProcess::signal(int sig) const {
+  if (!status_) ::kill(pid_, sig);
+}
+
+void ChildProcess::kill() {
+  if (status_) return;
+  ::kill(pid_, SIGKILL);
+  int st = 0;
+  while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+  }
+  status_ = st;
+  close(pidfd_);
+  pidfd_ = -1;
+}
+
+std::string describeStatus(std::optional<int> status) {
+  if (!status) return "still running";
+  if (WIFEXITED(*status)) return "exit " + std::to_string(WEXITSTATUS(*status));
+  if (WIFSIGNALED(*status)) {
+    return "killed by signal " + std::to_string(WTERMSIG(*status)) + " (" +
+           strsignal(WTERMSIG(*status)) + ")";
+  }
+  return "wait status " + std::to_string(*status);
+}
+
+}  // namespace cdinsert::test

@@ -1,0 +1,70 @@
+#include "support/insert_stream.h"
+
+namespace cdinsert::test {
+namespace {
+
+const std::string kEsc = "\x1b";
+const std::string kLineEnd = "\r\n";
+const std::string kBar = "\xb3";
+const std::string kSo = "\x0e";
+const std::string kDc4 = "\x14";
+const std::string kRule(45, '\xc4');
+
+std::string topCutLine() {
+  return "\xda" + kRule + "\xbf" + " - cut here";
+}
+std::string foldLine() {
+  return "\xc3" + kRule + "\xb4" + " - fold here";
+}
+std::string bottomCutLine() {
+  return "\xc0" + kRule + "\xd9" + " - cut here";
+}
+std::string blankFramedRow() {
+  return kBar + std::string(45, ' ') + kBar;
+}
+
+// Up to 22 bytes the title is in double width and takes two columns a byte.
+std::string titleRow(std::string_view title) {
+  std::string text(title);
+  if (title.size() <= 22) {
+    return kBar + kSo + text + kDc4 + std::string(45 - 2 * title.size(), ' ') + kBar;
+  }
+  return kBar + text + std::string(45 - title.size(), ' ') + kBar;
+}
+
+std::string bodyRow(std::string_view line) {
+  return kBar + kSo + std::string(line) + kDc4 + std::string(45 - 2 * line.size(), ' ') + kBar;
+}
+
+void addLine(InsertStream& stream, const std::string& line) {
+  stream.lineStart.push_back(stream.bytes.size());
+  stream.bytes += line + kLineEnd;
+}
+
+}  // namespace
+
+InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
+                            const std::vector<std::string>& coverLines) {
+  InsertStream stream;
+  if (nlqAnswer == "y") stream.bytes += kEsc + "x\x01";
+  stream.bytes += kEsc + "G";
+  stream.setupLength = stream.bytes.size();
+  addLine(stream, kEsc + "0");
+  addLine(stream, topCutLine());
+  addLine(stream, titleRow(title));
+  addLine(stream, foldLine());
+  addLine(stream, blankFramedRow() + kEsc + "2");
+  for (size_t k = 1; k <= 29; ++k) {
+    addLine(stream, bodyRow(k <= coverLines.size() ? coverLines[k - 1] : ""));
+  }
+  addLine(stream, blankFramedRow());
+  addLine(stream, blankFramedRow() + kEsc + "0");
+  addLine(stream, foldLine());
+  addLine(stream, titleRow(title));
+  addLine(stream, bottomCutLine());
+  addLine(stream, kEsc + "2");
+  addLine(stream, "\x0c");
+  return stream;
+}
+
+}  // namespace cdinsert::test
