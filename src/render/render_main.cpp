@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
   }
   std::setlocale(LC_PAPER, "");
   std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a write error instead
+  int status = 1;
   try {
-    return renderStream(command.options);
+    status = renderStream(command.options);
   } catch (const render::RenderError& error) {
     std::fprintf(stderr, "cdinsert-render: %s\n", error.what());
   } catch (const std::bad_alloc&) {
     std::fputs("cdinsert-render: out of memory\n", stderr);
   }
-  return 1;
+  render::releaseFontCaches();
+  return status;
 }

@@ -1,0 +1,108 @@
+#include "render/command_line.h"
+
+#include <cctype>
+#include <optional>
+
+namespace cdinsert::render {
+
+const char* const kHelpText =
+    "Usage: cdinsert-render [--pdf|--png] [-o OUT] [FILE]\n"
+    "\n"
+    "Renders an ESC/P printer stream, such as cdinsert sends or a file: port\n"
+    "captures, as an Epson-compatible 9-pin printer with the PC character table\n"
+    "would print it, at true scale.\n"
+    "\n"
+    "  FILE     the stream; standard input when absent or -\n"
+    "  --pdf    write a PDF, one page for every sheet\n"
+    "  --png    write a PNG at 300 dpi for every sheet: the first to OUT, the\n"
+    "           next ones to OUT with -2, -3, ... before the extension\n"
+    "  -o OUT   the file to write; without it, or with -o -, standard output,\n"
+    "           where a PNG holds the first sheet only. Without --pdf or --png\n"
+    "           the format follows the extension of OUT (.pdf or .png)\n"
+    "  --help   show this text\n"
+    "\n"
+    "A sheet is written when the stream ejects it (form feed) or ends; a sheet\n"
+    "on which nothing was printed is not written. The paper is A4 when the\n"
+    "locale's paper (LC_PAPER) is A4, US Letter otherwise; the first character\n"
+    "stands 1/2 inch below the top and 1/4 inch from the left edge. Print the\n"
+    "PDF at actual size, without scaling, to cut out a true-size insert.\n"
+    "\n"
+    "Exit status: 0 when every sheet is written, 1 when the output could not\n"
+    "be written or the input ended by a signal, 2 for a wrong command line.\n";
+
+namespace {
+
+std::optional<Format> formatOfName(std::string_view path) {
+  if (path.size() < 4) return std::nullopt;
+  std::string extension(path.substr(path.size() - 4));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".pdf") return Format::Pdf;
+  if (extension == ".png") return Format::Png;
+  return std::nullopt;
+}
+
+class Parser {
+ public:
+  Command parse(const std::vector<std::string_view>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+      const std::string_view arg = args[i];
+      if (arg == "--help") {
+        command_.help = true;
+      } else if (arg == "--pdf") {
+        chooseFormat(Format::Pdf);
+      } else if (arg == "--png") {
+        chooseFormat(Format::Png);
+      } else if (arg == "-o") {
+        if (++i == args.size()) throw UsageError("-o needs a file name");
+        output(args[i]);
+      } else if (arg.starts_with("-o")) {
+        output(arg.substr(2));
+      } else if (arg == "--") {
+        for (++i; i < args.size(); ++i) input(args[i]);
+      } else if (arg.starts_with("-") && arg != "-") {
+        throw UsageError("unknown option " + std::string(arg));
+      } else {
+        input(arg);
+      }
+    }
+    command_.options.format = resolvedFormat();
+    return command_;
+  }
+
+ private:
+  void chooseFormat(Format format) {
+    if (format_ && *format_ != format) throw UsageError("choose one of --pdf and --png");
+    format_ = format;
+  }
+
+  void output(std::string_view path) {
+    if (path.empty()) throw UsageError("-o needs a file name");
+    command_.options.output = path == "-" ? "" : std::string(path);
+  }
+
+  void input(std::string_view path) {
+    if (haveInput_) throw UsageError("one input file at most");
+    haveInput_ = true;
+    command_.options.input = path == "-" ? "" : std::string(path);
+  }
+
+  Format resolvedFormat() const {
+    if (format_ || command_.help) return format_.value_or(Format::Pdf);
+    const std::string& output = command_.options.output;
+    if (output.empty()) throw UsageError("give --pdf or --png to write to standard output");
+    if (const auto format = formatOfName(output)) return *format;
+    throw UsageError("cannot tell the format from " + output + "; give --pdf or --png");
+  }
+
+  Command command_;
+  std::optional<Format> format_;
+  bool haveInput_ = false;
+};
+
+}  // namespace
+
+Command parseCommandLine(const std::vector<std::string_view>& args) {
+  return Parser().parse(args);
+}
+
+}  // namespace cdinsert::render

@@ -1,0 +1,33 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cdinsert::render {
+
+enum class Format { Pdf, Png };
+
+struct Options {
+  Format format = Format::Pdf;
+  std::string output;  // empty: standard output
+  std::string input;   // empty: standard input
+};
+
+struct Command {
+  bool help = false;
+  Options options;
+};
+
+// A command line that cannot be followed; the message says why.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads the arguments after the program's name:
+// [--pdf|--png] [-o OUT] [FILE], or --help. Throws UsageError.
+Command parseCommandLine(const std::vector<std::string_view>& args);
+
+extern const char* const kHelpText;
+
+}  // namespace cdinsert::render

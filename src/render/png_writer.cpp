@@ -1,0 +1,77 @@
+#include <cmath>
+
+#include "render/cairo_owned.h"
+#include "render/output_file.h"
+#include "render/page_painter.h"
+#include "render/page_writer.h"
+#include "render/render_error.h"
+
+namespace cdinsert::render {
+
+namespace {
+
+constexpr double kDotsPerInch = 300;
+
+void check(cairo_status_t status) {
+  if (status != CAIRO_STATUS_SUCCESS) throw RenderError(cairo_status_to_string(status));
+}
+
+int pixels(double points) {
+  return static_cast<int>(std::lround(points / 72 * kDotsPerInch));
+}
+
+class PngWriter : public PageWriter {
+ public:
+  PngWriter(const std::string& path, const Paper& paper, const Typeface& typeface)
+      : path_(path), paper_(paper), typeface_(typeface) {}
+
+  void write(const escp::Page& page) override {
+    ++sheets_;
+    if (path_.empty() && sheets_ > 1) {
+      throw RenderError("a PNG on standard output holds one sheet; give -o to write them all");
+    }
+    const CairoOwned<cairo_surface_t, cairo_surface_destroy> image{cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, pixels(paper_.width), pixels(paper_.height))};
+    check(cairo_surface_status(image.p));
+    paint(image.p, page);
+    OutputFile file(path_.empty() ? path_ : numberedPath(path_, sheets_));
+    const cairo_status_t status =
+        cairo_surface_write_to_png_stream(image.p, OutputFile::cairoWrite, &file);
+    file.throwIfFailed();
+    check(status);
+    file.close();
+  }
+
+  void finish() override {}
+
+ private:
+  void paint(cairo_surface_t* image, const escp::Page& page) {
+    const CairoOwned<cairo_t, cairo_destroy> cr{cairo_create(image)};
+    cairo_set_source_rgb(cr.p, 1, 1, 1);
+    cairo_paint(cr.p);
+    cairo_scale(cr.p, kDotsPerInch / 72, kDotsPerInch / 72);
+    paintPage(cr.p, page, typeface_);
+  }
+
+  std::string path_;
+  const Paper& paper_;
+  const Typeface& typeface_;
+  int sheets_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<PageWriter> makePngWriter(const std::string& path, const Paper& paper,
+                                          const Typeface& typeface) {
+  return std::make_unique<PngWriter>(path, paper, typeface);
+}
+
+std::string numberedPath(const std::string& path, int sheet) {
+  if (sheet == 1) return path;
+  const size_t base = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot <= base) dot = path.size();
+  return path.substr(0, dot) + "-" + std::to_string(sheet) + path.substr(dot);
+}
+
+}  // namespace cdinsert::render

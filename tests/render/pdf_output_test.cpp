@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "escp/insert_fixture.h"
+#include "render/render_process.h"
+
+namespace cdinsert::test {
+namespace {
+
+// The value of one "Name: value" line of pdfinfo.
+std::string pdfInfo(const std::string& pdf, const std::string& name) {
+  std::istringstream lines(commandOutput("pdfinfo '" + pdf + "' 2>&1"));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(name + ":")) {
+      const size_t value = line.find_first_not_of(' ', name.size() + 1);
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  }
+  return "(no " + name + ")";
+}
+
+// The "emb" column of pdffonts, one entry a font.
+std::vector<std::string> embedded(const std::string& pdf) {
+  std::istringstream lines(commandOutput("pdffonts '" + pdf + "' 2>&1"));
+  std::string header, rule, line;
+  std::getline(lines, header);
+  std::getline(lines, rule);
+  const size_t column = header.find(" emb ") + 1;
+  std::vector<std::string> result;
+  while (std::getline(lines, line)) result.push_back(line.substr(column, 3));
+  return result;
+}
+
+class PdfOutput : public testing::Test {
+ protected:
+  std::string render(const std::string& stream,
+                     const std::vector<std::string>& environment = {"LC_ALL=C"}) {
+    const std::string pdf = folder_.path + "/insert.pdf";
+    EXPECT_EQ(runRender(folder_.path, {"-o", pdf}, stream, environment), 0);
+    return pdf;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(PdfOutput, InsertOnOneA4PageWithItsFontsEmbedded) {
+  const std::string pdf = render(insertStream(true, "Greatest Hits", {"Side A"}));
+  EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
+  EXPECT_EQ(pdfInfo(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
+  const auto fonts = embedded(pdf);
+  EXPECT_FALSE(fonts.empty());
+  for (const std::string& emb : fonts) EXPECT_EQ(emb, "yes");
+}
+
+TEST_F(PdfOutput, BothWeightsEmbedded) {
+  const auto fonts =
+      embedded(render("plain\r\n\x1bG"
+                      "struck\r\n\f"));
+  EXPECT_EQ(fonts, (std::vector<std::string>{"yes", "yes"}));
+}
+
+TEST_F(PdfOutput, LetterWhereTheLocaleSaysSo) {
+  const std::string locales = folder_.path + "/locales";
+  std::filesystem::create_directory(locales);
+  if (std::system(
+          ("localedef -i en_US -f UTF-8 '" + locales + "/en_US.UTF-8' >/dev/null 2>&1").c_str()) !=
+      0) {
+    GTEST_SKIP() << "localedef cannot build en_US.UTF-8 here";
+  }
+  const std::string pdf =
+      render("A\f", {"LC_ALL", "LANG=C", "LC_PAPER=en_US.UTF-8", "LOCPATH=" + locales});
+  EXPECT_EQ(pdfInfo(pdf, "Page size"), "612 x 792 pts (letter)");
+}
+
+TEST_F(PdfOutput, OnePagePerSheet) {
+  EXPECT_EQ(pdfInfo(render("A\fB\f\r\nC"), "Pages"), "3");
+}
+
+}  // namespace
+}  // namespace cdinsert::test

@@ -1,0 +1,73 @@
+#include "render/png_image.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace cdinsert::test {
+
+namespace {
+
+std::vector<double> runs(int from, int to, const std::function<bool(int)>& dark) {
+  std::vector<double> centres;
+  for (int i = from; i < to; ++i) {
+    if (!dark(i)) continue;
+    const int start = i;
+    while (i < to && dark(i)) ++i;
+    centres.push_back((start + i) / 2.0);  // pixel i spans i to i + 1
+  }
+  return centres;
+}
+
+}  // namespace
+
+PngImage::PngImage(const std::string& path) {
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+    cairo_surface_t* rgb =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(surface),
+                                   cairo_image_surface_get_height(surface));
+    cairo_t* cr = cairo_create(rgb);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(rgb);
+    width_ = cairo_image_surface_get_width(rgb);
+    height_ = cairo_image_surface_get_height(rgb);
+    const int stride = cairo_image_surface_get_stride(rgb);
+    const unsigned char* data = cairo_image_surface_get_data(rgb);
+    grey_.resize(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+      for (int x = 0; x < width_; ++x)
+        grey_[static_cast<size_t>(y) * width_ + x] = (row[x] >> 8) & 0xFF;
+    }
+    cairo_surface_destroy(rgb);
+  }
+  cairo_surface_destroy(surface);
+}
+
+bool PngImage::dark(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  return grey_[static_cast<size_t>(y) * width_ + x] < 128;
+}
+
+std::vector<double> PngImage::runsInRow(int y, int from, int to) const {
+  return runs(from, to, [&](int x) { return dark(x, y); });
+}
+
+std::vector<double> PngImage::runsInColumn(int x, int from, int to) const {
+  return runs(from, to, [&](int y) { return dark(x, y); });
+}
+
+bool PngImage::anyDark(int left, int top, int right, int bottom) const {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (dark(x, y)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace cdinsert::test
