@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "escp/code_page_437.h"
+#include "platform/cp437.h"
 #include "render/cell_graphics.h"
 #include "render/paper.h"
 #include "render/render_error.h"
@@ -33,21 +33,6 @@ Cell cellOf(const escp::PrintedChar& c) {
           .stroke = c.doubleStrike ? kStruckStroke : kStroke};
 }
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // Draft prints each character in one pass of the pins: rows of dots with
 // paper showing between them.
 void clipToPinRows(cairo_t* cr, const Cell& cell) {
@@ -59,7 +44,7 @@ void clipToPinRows(cairo_t* cr, const Cell& cell) {
 }
 
 void drawText(cairo_t* cr, const escp::PrintedChar& c, const Cell& cell, const Typeface& typeface) {
-  const std::string text = utf8(escp::unicodeOf(c.code));
+  const std::string text(platform::cp437Utf8(c.code));
   cairo_save(cr);
   cairo_set_font_face(cr, c.doubleStrike ? typeface.bold() : typeface.book());
   cairo_matrix_t size;

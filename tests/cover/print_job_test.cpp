@@ -7,49 +7,16 @@
 #include "cover/cover_rows.h"
 #include "fakes/fakes.h"
 #include "services/errors.h"
+#include "support/insert_stream.h"
 
 namespace cdinsert {
 namespace {
 
 using fakes::rowText;
 
-// The stream of one insert, written out line by line from the frame.
 std::string expectedStream(const std::string& nlq, const std::string& title,
                            const std::vector<std::string>& lines) {
-  const std::string bar = "\xB3", so = "\x0E", dc4 = "\x14", crlf = "\r\n";
-  const std::string h45(45, '\xC4');
-  const std::string blank = bar + std::string(45, ' ') + bar;
-  const std::string titleRow =
-      title.size() <= 22 ? bar + so + title + dc4 + std::string(45 - 2 * title.size(), ' ') + bar
-                         : bar + title + std::string(45 - title.size(), ' ') + bar;
-  std::string s = nlq == "y" ? "\x1bx\x01\x1bG" : "\x1bG";
-  s += "\x1b"
-       "0" +
-       crlf;
-  s += "\xDA" + h45 + "\xBF - cut here" + crlf;
-  s += titleRow + crlf;
-  s += "\xC3" + h45 + "\xB4 - fold here" + crlf;
-  s += blank +
-       "\x1b"
-       "2" +
-       crlf;
-  for (std::size_t k = 0; k < 29; ++k) {
-    const std::string text = k < lines.size() ? lines[k] : "";
-    s += bar + so + text + dc4 + std::string(45 - 2 * text.size(), ' ') + bar + crlf;
-  }
-  s += blank + crlf;
-  s += blank +
-       "\x1b"
-       "0" +
-       crlf;
-  s += "\xC3" + h45 + "\xB4 - fold here" + crlf;
-  s += titleRow + crlf;
-  s += "\xC0" + h45 + "\xD9 - cut here" + crlf;
-  s += "\x1b"
-       "2" +
-       crlf;
-  s += "\x0c" + crlf;
-  return s;
+  return test::expectedInsert(nlq, title, lines).bytes;
 }
 
 struct PrintJobTest : ::testing::Test {

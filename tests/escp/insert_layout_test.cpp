@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "escp/insert_fixture.h"
 #include "escp/interpreter.h"
+#include "support/insert_stream.h"
 
 namespace cdinsert::escp {
 namespace {
@@ -15,7 +15,7 @@ using Sheet = std::map<int, std::map<int, PrintedChar>>;
 Sheet printInsert(bool nlq, const std::string& title) {
   std::vector<Page> pages;
   Interpreter printer({}, [&](const Page& page) { pages.push_back(page); });
-  printer.feed(test::insertStream(nlq, title, {"Side A", "Side B"}));
+  printer.feed(test::expectedInsert(nlq ? "y" : "n", title, {"Side A", "Side B"}).bytes);
   printer.finish();
   EXPECT_EQ(pages.size(), 1u);
   Sheet sheet;

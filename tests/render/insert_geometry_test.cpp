@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "escp/insert_fixture.h"
 #include "render/png_image.h"
 #include "render/render_process.h"
+#include "support/insert_stream.h"
 
 namespace cdinsert::test {
 namespace {
@@ -21,7 +21,8 @@ class InsertGeometry : public testing::TestWithParam<bool> {
   void SetUp() override {
     const std::string png = folder_.path + "/insert.png";
     const std::string stream =
-        insertStream(GetParam(), "Greatest Hits", {"The Best Of", "1985 - 1995"});
+        expectedInsert(GetParam() ? "y" : "n", "Greatest Hits", {"The Best Of", "1985 - 1995"})
+            .bytes;
     ASSERT_EQ(runRender(folder_.path, {"-o", png}, stream), 0);
     image_ = PngImage(png);
     ASSERT_EQ(image_.width(), std::lround(210 / 25.4 * kDpi));  // A4 in the C locale

@@ -2,7 +2,6 @@
 
 #include <csignal>
 
-#include "escp/insert_fixture.h"
 #include "render/render_process.h"
 
 namespace cdinsert::test {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "escp/insert_fixture.h"
 #include "render/render_process.h"
+#include "support/insert_stream.h"
 
 namespace cdinsert::test {
 namespace {
@@ -46,7 +46,7 @@ class PdfOutput : public testing::Test {
 };
 
 TEST_F(PdfOutput, InsertOnOneA4PageWithItsFontsEmbedded) {
-  const std::string pdf = render(insertStream(true, "Greatest Hits", {"Side A"}));
+  const std::string pdf = render(expectedInsert("y", "Greatest Hits", {"Side A"}).bytes);
   EXPECT_EQ(pdfInfo(pdf, "Pages"), "1");
   EXPECT_EQ(pdfInfo(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
   const auto fonts = embedded(pdf);
