@@ -19,11 +19,7 @@ std::string expectedStream(const std::string& nlq, const std::string& title,
   return test::expectedInsert(nlq, title, lines).bytes;
 }
 
-struct PrintJobTest : ::testing::Test {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
+struct PrintJobTest : ::testing::Test, fakes::FakeConsole {
   fakes::RecordingPort port;
   PrinterChannel printer{console, port};
   CoverRequest request;

@@ -14,11 +14,7 @@ using fakes::rowText;
 
 // One run of the dialogue on in-memory fakes, with the screen as the user
 // saw it at every wait for a key.
-struct DialogueRun {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
+struct DialogueRun : fakes::FakeConsole {
   fakes::RecordingPort port;
   PrinterChannel printer{console, port};
   std::vector<Screen> seen;

@@ -10,11 +10,7 @@ namespace {
 
 using fakes::rowText;
 
-struct ErrorTrapTest : ::testing::Test {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
+struct ErrorTrapTest : ::testing::Test, fakes::FakeConsole {
   ErrorTrap trap;
 
   void SetUp() override {

@@ -9,11 +9,7 @@ namespace {
 
 using fakes::rowText;
 
-struct FieldEditorsTest : ::testing::Test {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
+struct FieldEditorsTest : ::testing::Test, fakes::FakeConsole {
   FieldEditors editors{console};
   Text field;
 

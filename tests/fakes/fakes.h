@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "services/clock.h"
+#include "services/console.h"
 #include "services/keyboard.h"
 #include "services/printer_port.h"
 #include "services/screen.h"
@@ -95,6 +96,14 @@ class FakeClock : public Clock {
   }
   long ticks = 0;
   std::function<void()> onTick;
+};
+
+// A console on the fakes, as every test above the terminal needs one.
+struct FakeConsole {
+  FakeTerminal terminal;
+  FakeKeyboard keyboard;
+  FakeClock clock;
+  Console console{terminal, keyboard, clock};
 };
 
 // Records every byte and answers each with a status: ready, unless the

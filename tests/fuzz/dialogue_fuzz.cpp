@@ -119,10 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const std::size_t failAt = data[0] * 16u + data[1];
   OneFaultPort port(failAt, data[2]);
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console(terminal, keyboard, clock);
+  fakes::FakeConsole fake;
+  fakes::FakeKeyboard& keyboard = fake.keyboard;
+  Console& console = fake.console;
   PrinterChannel printer(console, port);
   scriptKeys(keyboard, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
 

@@ -10,12 +10,7 @@ namespace {
 
 using fakes::rowText;
 
-struct ConsoleTest : ::testing::Test {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
-
+struct ConsoleTest : ::testing::Test, fakes::FakeConsole {
   void SetUp() override {
     console.startConsole();
     console.clearScreen();

@@ -8,11 +8,7 @@
 namespace cdinsert {
 namespace {
 
-struct PrinterChannelTest : ::testing::Test {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
+struct PrinterChannelTest : ::testing::Test, fakes::FakeConsole {
   fakes::RecordingPort port;
   PrinterChannel channel{console, port};
 

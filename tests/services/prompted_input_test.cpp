@@ -9,12 +9,7 @@ namespace {
 
 using fakes::rowText;
 
-struct PromptedInputTest : ::testing::Test {
-  fakes::FakeTerminal terminal;
-  fakes::FakeKeyboard keyboard;
-  fakes::FakeClock clock;
-  Console console{terminal, keyboard, clock};
-
+struct PromptedInputTest : ::testing::Test, fakes::FakeConsole {
   void SetUp() override {
     console.startConsole();
     console.clearScreen();
