@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "emulated_terminal.h"
+#include "support/virtual_terminal.h"
 
 namespace cdinsert::platform {
 namespace {
@@ -283,7 +283,7 @@ TEST_F(PosixTerminalTest, OutputToAVanishedTerminalIsABreak) {
 
 TEST_F(PosixTerminalTest, ShowDrawsTheModelAndThenOnlyChanges) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
-  test::EmulatedTerminal emulated(25, 80, true);
+  cdinsert::test::VirtualTerminal emulated(25, 80);
   PosixTerminal terminal(slave_, slave_);
   Screen screen;
   for (int row = 1; row <= Screen::kRows; ++row)

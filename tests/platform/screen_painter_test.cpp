@@ -7,13 +7,13 @@
 #include <random>
 #include <string>
 
-#include "emulated_terminal.h"
 #include "platform/cp437.h"
+#include "support/virtual_terminal.h"
 
 namespace cdinsert::platform {
 namespace {
 
-using test::EmulatedTerminal;
+using EmulatedTerminal = cdinsert::test::VirtualTerminal;
 
 constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -204,12 +204,12 @@ class ScreenPainterEmulation : public testing::TestWithParam<Emulation> {
                                                       << terminal.dump();
       }
     }
-    EXPECT_EQ(terminal.cursorRow(), std::min(screen.cursorRow, rows));
-    EXPECT_EQ(terminal.cursorColumn(), std::min(screen.cursorColumn, columns));
-    EXPECT_EQ(terminal.cursorVisible(), screen.cursorVisible);
+    EXPECT_EQ(terminal.cursor().row, std::min(screen.cursorRow, rows));
+    EXPECT_EQ(terminal.cursor().column, std::min(screen.cursorColumn, columns));
+    EXPECT_EQ(terminal.cursor().visible, screen.cursorVisible);
     const bool underline = screen.cursorShape == kUnderlineCursorShape;
-    EXPECT_EQ(terminal.cursorShape(), underline ? 2 : 1);
-    EXPECT_EQ(terminal.cursorBlinks(), screen.cursorShape == kStartupCursorShape);
+    EXPECT_EQ(terminal.cursor().shape, underline ? 2 : 1);
+    EXPECT_EQ(terminal.cursor().blink, screen.cursorShape == kStartupCursorShape);
     EXPECT_EQ(terminal.scrolledRows(), 0);
   }
 };

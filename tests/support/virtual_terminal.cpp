@@ -36,6 +36,10 @@ struct VirtualTerminalCallbacks {
     if (prop == VTERM_PROP_CURSORBLINK) term->blink_ = value->boolean;
     return 1;
   }
+  static int pushLine(int, const VTermScreenCell*, void* user) {
+    ++static_cast<VirtualTerminal*>(user)->scrolledRows_;
+    return 1;
+  }
   static void output(const char* bytes, size_t length, void* user) {
     static_cast<VirtualTerminal*>(user)->replies_.append(bytes, length);
   }
@@ -50,18 +54,18 @@ const VTermScreenCallbacks kScreenCallbacks = {
     .settermprop = VirtualTerminalCallbacks::setTermProp,
     .bell = nullptr,
     .resize = nullptr,
-    .sb_pushline = nullptr,
+    .sb_pushline = VirtualTerminalCallbacks::pushLine,
     .sb_popline = nullptr,
 };
 
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns)
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8)
     : vt_(vterm_new(rows, columns)),
       screen_(vterm_obtain_screen(vt_)),
       rows_(rows),
       columns_(columns) {
-  vterm_set_utf8(vt_, 1);
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
   vterm_output_set_callback(vt_, VirtualTerminalCallbacks::output, this);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_reset(screen_, 1);
@@ -108,6 +112,12 @@ Cursor VirtualTerminal::cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return Cursor{pos.row + 1, pos.col + 1, visible_, shape_, blink_};
+}
+
+char32_t VirtualTerminal::at(int row, int column) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell.chars[0] == 0 ? U' ' : cell.chars[0];
 }
 
 std::string VirtualTerminal::dump() const {

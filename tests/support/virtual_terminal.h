@@ -19,10 +19,10 @@ struct Cursor {
 };
 
 // The terminal a user would be looking at: libvterm, fed with the program's
-// output, in UTF-8 mode.
+// output, in UTF-8 mode unless told otherwise.
 class VirtualTerminal {
  public:
-  VirtualTerminal(int rows, int columns);
+  VirtualTerminal(int rows, int columns, bool utf8 = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
@@ -39,6 +39,10 @@ class VirtualTerminal {
   // `width` cells of row `row` from `column` on, as UTF-8, blanks kept.
   std::string text(int row, int column, int width) const;
   Cursor cursor() const;
+  // The character in a cell; an empty cell is a space.
+  char32_t at(int row, int column) const;
+  // Rows pushed off the top: the terminal scrolled.
+  int scrolledRows() const { return scrolledRows_; }
   // Every row, numbered, for failure messages.
   std::string dump() const;
 
@@ -50,6 +54,7 @@ class VirtualTerminal {
   bool visible_ = true;
   int shape_ = 1;
   bool blink_ = true;
+  int scrolledRows_ = 0;
   std::string replies_;
   friend struct VirtualTerminalCallbacks;
 };
