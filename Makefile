@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan build-fuzz run test install bench fuzz clean
+.PHONY: all deps build build-asan build-fuzz run test install bench fuzz soak clean
 
 all: build
 
@@ -36,6 +36,15 @@ test: build build-asan build-fuzz
 # A longer run of every fuzz target.
 fuzz: build-fuzz
 	scripts/run-fuzzers $(FUZZ_BUILD) 300
+
+# Every benchmark, on a Release tree of its own; writes bench/RESULTS.md.
+bench: deps
+	@bench/run build-bench
+
+# A thousand complete runs with random dialogues, several at a time
+# (SOAK_RUNS=N for another count); not part of make test.
+soak: build
+	$(BUILD)/tests/robustness/cdinsert_soak --runs=$${SOAK_RUNS:-1000}
 
 install: build
 	cmake --install $(BUILD)

@@ -5,27 +5,35 @@ namespace cdinsert {
 namespace {
 
 std::string edgeLine(char left, char right, std::string_view mark) {
-  return std::string(1, left) + std::string(kFrameInterior, '\xC4') + right + std::string(mark);
+  std::string line(1, left);
+  line.append(kFrameInterior, '\xC4');
+  line += right;
+  line += mark;
+  return line;
 }
 
-// Spaces for a count that may be zero or below (then none).
-std::string spaces(int count) {
-  return std::string(count > 0 ? count : 0, ' ');
+// A row between two frame bars: the text, then `trailingSpaces` spaces (none
+// for a count of zero or below).
+std::string framed(std::string_view text, int trailingSpaces) {
+  std::string row(1, kFrameBar);
+  row += text;
+  row.append(static_cast<std::size_t>(trailingSpaces > 0 ? trailingSpaces : 0), ' ');
+  row += kFrameBar;
+  return row;
 }
 
 std::string framedLargeType(std::string_view text, int trailingSpaces) {
-  std::string row = kFrameBar;
-  row += kDoubleWidthOn;
-  row += text;
-  row += kDoubleWidthOff;
-  return row + spaces(trailingSpaces) + kFrameBar;
+  std::string large(1, kDoubleWidthOn);
+  large += text;
+  large += kDoubleWidthOff;
+  return framed(large, trailingSpaces);
 }
 
 }  // namespace
 
 const std::string topCutLine = edgeLine('\xDA', '\xBF', " - cut here");
 const std::string foldLine = edgeLine('\xC3', '\xB4', " - fold here");
-const std::string blankFramedRow = kFrameBar + std::string(kFrameInterior, ' ') + kFrameBar;
+const std::string blankFramedRow = framed("", kFrameInterior);
 const std::string bottomCutLine = edgeLine('\xC0', '\xD9', " - cut here");
 
 std::optional<int> titleSpacesFor(std::size_t length) {
@@ -36,7 +44,7 @@ std::optional<int> titleSpacesFor(std::size_t length) {
 
 std::string buildTitleRow(std::string_view titleText, int titleSpaces) {
   if (titleText.size() <= kLongestLargeTitle) return framedLargeType(titleText, titleSpaces);
-  return kFrameBar + std::string(titleText) + spaces(titleSpaces) + kFrameBar;
+  return framed(titleText, titleSpaces);
 }
 
 std::string buildBodyRow(const CoverRequest& request, int k) {

@@ -9,7 +9,7 @@ namespace cdinsert {
 
 // The frame of the insert, in code page 437 box drawing, with the cut and
 // fold marks to the right of the box.
-inline constexpr char kFrameBar[] = "\xB3";
+inline constexpr char kFrameBar = '\xB3';
 extern const std::string topCutLine;
 extern const std::string foldLine;
 extern const std::string blankFramedRow;

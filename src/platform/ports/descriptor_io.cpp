@@ -90,14 +90,13 @@ int writeByteBefore(int fd, uint8_t byte, PortClock::time_point deadline, ByteWr
 }
 
 int readByteBefore(int fd, uint8_t& byte, PortClock::time_point deadline) {
+  // The answer is seldom there yet: wait for it first, then read.
   for (;;) {
+    if (!pollUntil(fd, POLLIN, deadline) && PortClock::now() >= deadline) return ETIMEDOUT;
     const ssize_t got = read(fd, &byte, 1);
     if (got == 1) return 0;
     if (got == 0) return kEndOfStream;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) return errno;
-    if (PortClock::now() >= deadline) return ETIMEDOUT;
-    pollUntil(fd, POLLIN, deadline);
+    if (errno != EINTR && errno != EAGAIN) return errno;
   }
 }
 

@@ -1,0 +1,34 @@
+#include "emulated_screen.h"
+
+#include "platform/cp437.h"
+
+namespace cdinsert::bench {
+
+namespace {
+
+constexpr int kUnderline = 2;  // libvterm's VTERM_PROP_CURSORSHAPE_UNDERLINE
+
+std::string place(int row, int column) {
+  return std::to_string(row) + "," + std::to_string(column);
+}
+
+}  // namespace
+
+std::string differenceFrom(const test::VirtualTerminal& shown, const Screen& screen) {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int column = 1; column <= Screen::kColumns; ++column) {
+      if (shown.at(row, column) != platform::cp437CodePoint(screen.cell(row, column).character))
+        return "cell " + place(row, column);
+    }
+  }
+  const test::Cursor cursor = shown.cursor();
+  if (cursor.row != screen.cursorRow || cursor.column != screen.cursorColumn)
+    return "cursor at " + place(cursor.row, cursor.column) + ", not " +
+           place(screen.cursorRow, screen.cursorColumn);
+  if (cursor.visible != screen.cursorVisible) return "cursor visibility";
+  if ((cursor.shape == kUnderline) != (screen.cursorShape == kUnderlineCursorShape))
+    return "cursor shape";
+  return {};
+}
+
+}  // namespace cdinsert::bench

@@ -1,0 +1,47 @@
+#include "typical_run_screens.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "dialogue/dialogue_flow.h"
+#include "fakes/fakes.h"
+#include "services/console.h"
+#include "services/printer_channel.h"
+
+namespace cdinsert::bench {
+
+namespace {
+
+constexpr std::string_view kTypedKeys = "y\rHello World\r2\rFirst line\rSecond\r";
+
+class RecordingTerminal : public Terminal {
+ public:
+  void show(const Screen& screen) override { screens.push_back(screen); }
+  void beep() override {}
+
+  std::vector<Screen> screens;
+};
+
+std::vector<Screen> recordTypicalRun() {
+  RecordingTerminal terminal;
+  fakes::FakeKeyboard keyboard;
+  for (const char c : kTypedKeys) keyboard.press(fakes::key(static_cast<uint8_t>(c)));
+  fakes::FakeClock clock;
+  fakes::RecordingPort port;
+  Console console(terminal, keyboard, clock);
+  PrinterChannel printer(console, port);
+  const int16_t error = runProgram(console, printer);
+  if (error != 0) throw std::runtime_error("the typical run raised error " + std::to_string(error));
+  if (port.bytes.empty()) throw std::runtime_error("the typical run printed nothing");
+  return std::move(terminal.screens);
+}
+
+}  // namespace
+
+const std::vector<Screen>& typicalRunScreens() {
+  static const std::vector<Screen> screens = recordTypicalRun();
+  return screens;
+}
+
+}  // namespace cdinsert::bench

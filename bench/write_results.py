@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Writes bench/RESULTS.md from the figures of one `make bench`: the machine,
+every figure beside its target with PASS or MISS, and for a miss by how much,
+why and what could improve it."""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import subprocess
+
+FIELD_CASES = {
+    "FieldKey/CoverLine/letters": "cover line, ASCII letters",
+    "FieldKey/CoverLine/accented": "cover line, é typed as UTF-8",
+    "FieldKey/CoverLine/left_arrow": "cover line, Left arrow (an escape sequence)",
+    "FieldKey/Title/letters": "title, ASCII letters",
+    "FieldKey/Title/beyond_view": "title longer than row 6 (every key redraws the row)",
+}
+
+# Why a target can be missed and what would help, shown beside a miss.
+WHY = {
+    "key_cpu": (
+        "Most of a key's CPU is system calls on the terminal. Per key the terminal code "
+        "makes four poll calls (the wait, and one with a zero time-out before and after "
+        "each read, src/platform/posix_terminal.cpp readAvailable and takeReady), one read "
+        "of the pseudo-terminal and one write; the screen painter compares all 2,000 cells "
+        "on every paint (src/platform/screen_painter.cpp paint). Could improve: read without "
+        "the zero-time-out polls (VMIN=0, or read only after a poll that found input), and "
+        "let the painter skip rows the console did not touch."),
+    "key_bytes": (
+        "A cover-line key should cost its glyph, plus a short cursor move for Backspace. "
+        "More means the painter sent an absolute move or redrew unchanged cells "
+        "(src/platform/screen_painter.cpp, src/platform/cursor_motion.cpp)."),
+    "paste_cpu": (
+        "Each pasted key makes a title one byte longer while the old one is still held and "
+        "writes the title's visible 77 bytes into the screen model "
+        "(src/dialogue/field_editors.cpp drawTitle); the paste is decoded byte by byte "
+        "(src/platform/key_decoder.cpp). Could improve: draw the title once per burst of "
+        "queued keys instead of once per key."),
+    "paste_bytes": (
+        "The terminal gets one refresh per burst the program reads; many refreshes mean the "
+        "paste arrived in small reads (src/platform/posix_terminal.cpp readAvailable)."),
+    "output_ratio": (
+        "The painter sends changed cells with the cheapest cursor move, but no erase (EL, "
+        "ECH), insert/delete or scrolling sequences, which ncurses uses when a row is "
+        "cleared or moved (src/platform/screen_painter.cpp). Could improve: erase to the end "
+        "of the line when the rest of a row has become blank."),
+    "startup": (
+        "Start-up includes spawning the process and loading libstdc++; the floor a minimal "
+        "program sets on the same terminal is given beside it. Could improve: link "
+        "libstdc++ statically, or do less before the first paint (src/main.cpp)."),
+    "rss": (
+        "Resident memory is mostly the pages of libstdc++ and libc the program touches. "
+        "Could improve: link libstdc++ statically with garbage collection of sections."),
+    "size": (
+        "Something large has been linked into cdinsert (src/CMakeLists.txt); the virtual "
+        "printer's renderer belongs in cdinsert-render."),
+    "graphics": (
+        "cdinsert needs a graphics library: the renderer's code has leaked into its link "
+        "(src/CMakeLists.txt, src/platform/ports/CMakeLists.txt)."),
+    "pause": (
+        "A pause outside the window has counted the ticks wrongly or slept past a tick's "
+        "start (src/platform/monotonic_clock.cpp waitForTickChange); on a heavily loaded "
+        "machine a late wake-up alone can push the longest past 1.98 s."),
+    "print_ratio": (
+        "Per byte cdinsert writes the byte and then reads the answer from a non-blocking "
+        "socket: the first read usually finds nothing yet (EAGAIN), so it polls and reads "
+        "again (src/platform/ports/descriptor_io.cpp readByteBefore), two system calls "
+        "more than the bare loop's blocking read. Could improve: a blocking socket with "
+        "SO_RCVTIMEO and SO_SNDTIMEO for the port time-out."),
+}
+
+
+class Row:
+    def __init__(self, what, figure, target, passed, over="", why=""):
+        self.what, self.figure, self.target, self.passed = what, figure, target, passed
+        self.over, self.why = over, why
+
+
+def over_by(figure, limit, unit):
+    excess = figure - limit
+    return f"over by {excess:.3g} {unit} ({excess / limit:.0%})"
+
+
+def field_rows(micro):
+    medians = {re.sub(r"/repeats:\d+$", "", b["run_name"]): b for b in micro["benchmarks"]
+               if b.get("aggregate_name") == "median"}
+    rows = []
+    for name, label in FIELD_CASES.items():
+        bench = medians.get(name)
+        if bench is None:
+            rows.append(Row(f"Typed key, {label}", "not measured", "< 20 µs CPU", False,
+                            "the benchmark did not run", ""))
+            continue
+        cpu = bench["cpu_time"]
+        rows.append(Row(f"Typed key, {label}: CPU from its bytes to the terminal write",
+                        f"{cpu:.1f} µs", "< 20 µs", cpu < 20, over_by(cpu, 20, "µs"),
+                        WHY["key_cpu"]))
+        most = bench["most_bytes_per_key"]
+        label_bytes = f"Typed key, {label}: bytes written (most for one key; mean " \
+                      f"{bench['bytes_per_key']:.2f})"
+        if name.startswith("FieldKey/CoverLine"):
+            rows.append(Row(label_bytes, f"{most:.0f} B", "≤ 16 B", most <= 16,
+                            over_by(most, 16, "B"), WHY["key_bytes"]))
+        else:
+            rows.append(Row(label_bytes, f"{most:.0f} B", "(none for the title)", None))
+    return rows
+
+
+def find(micro, prefix):
+    for bench in micro["benchmarks"]:
+        if bench["name"].startswith(prefix):
+            return bench
+    return None
+
+
+def output_rows(micro, program):
+    whole = Row("The same typical run of the built program on a pseudo-terminal: all it wrote, "
+                "with the restoration at its end", f"{program['terminal_bytes']:,.0f} B",
+                "(for comparison)", None)
+    return [*drawing_rows(micro), whole]
+
+
+def drawing_rows(micro):
+    bench = find(micro, "TypicalRunOutput")
+    if bench is None or "ratio" not in bench:
+        message = bench.get("error_message", "did not run") if bench else "did not run"
+        return [Row("Terminal output of a typical run against ncurses", message, "≤ 1.2 ×",
+                    False, "not measured", "")]
+    ratio = bench["ratio"]
+    figure = (f"{ratio:.3f} × ({bench['painter_bytes']:.0f} B against ncurses' "
+              f"{bench['ncurses_bytes']:.0f} B, {bench['screens']:.0f} screens)")
+    return [Row("Terminal output of a typical run, against ncurses drawing the same screens",
+                figure, "≤ 1.2 ×", ratio <= 1.2, over_by(ratio, 1.2, "×"),
+                WHY["output_ratio"])]
+
+
+def pause_rows(micro):
+    bench = find(micro, "Pause2")
+    if bench is None or "within" not in bench:
+        return [Row("pause(2) on the real clock", "did not run", "100 of 100", False,
+                    "not measured", "")]
+    within = int(bench["within"])
+    figure = (f"{within} of {bench['runs']:.0f} took 36 ticks in the window; "
+              f"{bench['shortest_s']:.4f} s to {bench['longest_s']:.4f} s, "
+              f"{bench['fewest_ticks']:.0f} to {bench['most_ticks']:.0f} ticks")
+    return [Row("pause(2): 36 ticks, 1.92 s to 1.98 s (100 pauses at once, starts spread "
+                "over one tick)", figure, "100 of 100", within == 100,
+                f"{100 - within} runs outside", WHY["pause"])]
+
+
+def paste_rows(program):
+    cpu_ms = program["paste_cpu_median_s"] * 1000
+    paste_bytes = program["paste_terminal_bytes_max"]
+    return [
+        Row("40,000-byte paste into the title: CPU to the error 14 screen (median of "
+            f"{len(program['paste_cpu_s'])}; worst {program['paste_cpu_max_s'] * 1000:.1f} ms)",
+            f"{cpu_ms:.1f} ms", "< 50 ms", cpu_ms < 50, over_by(cpu_ms, 50, "ms"),
+            WHY["paste_cpu"]),
+        Row("40,000-byte paste: bytes written to the terminal (worst)", f"{paste_bytes:,} B",
+            "< 20,000 B", paste_bytes < 20000, over_by(paste_bytes, 20000, "B"),
+            WHY["paste_bytes"]),
+    ]
+
+
+def footprint_rows(program):
+    start_ms = program["startup_median_s"] * 1000
+    rss = program["peak_rss_kib"] * 1024
+    size = program["stripped_bytes"]
+    graphics = program["graphics_libraries"]
+    return [
+        Row(f"Start-up to the first drawn screen (median of {len(program['startup_s'])}; "
+            f"worst {program['startup_max_s'] * 1000:.2f} ms; a minimal program: "
+            f"{program['spawn_floor_median_s'] * 1000:.2f} ms)",
+            f"{start_ms:.2f} ms", "< 5 ms", start_ms < 5, over_by(start_ms, 5, "ms"),
+            WHY["startup"]),
+        Row("Peak resident memory of a typical run", f"{rss / 1e6:.2f} MB", "< 4 MB",
+            rss < 4e6, over_by(rss / 1e6, 4, "MB"), WHY["rss"]),
+        Row("cdinsert stripped", f"{size / 1e6:.3f} MB", "< 1 MB", size < 1e6,
+            over_by(size / 1e6, 1, "MB"), WHY["size"]),
+        Row("Graphics libraries cdinsert needs (readelf -d and ldd; it needs "
+            f"{', '.join(program['needed'])})", ", ".join(graphics) or "none", "none",
+            not graphics, f"needs {', '.join(graphics)}", WHY["graphics"]),
+    ]
+
+
+def print_rows(program):
+    ratio = program["job_ratio"]
+    figure = (f"{ratio:.2f} × ({program['job_median_s'] * 1000:.1f} ms against "
+              f"{program['bare_median_s'] * 1000:.1f} ms for {program['job_bytes']:,} bytes)")
+    return [Row("Print job through the socket emulator, against a bare loop (medians of "
+                f"{len(program['job_seconds'])} and {len(program['bare_seconds'])})",
+                figure, "≤ 1.5 ×", ratio <= 1.5, over_by(ratio, 1.5, "×"),
+                WHY["print_ratio"])]
+
+
+def first_line(command):
+    try:
+        out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return "unknown"
+    return out.splitlines()[0] if out else "unknown"
+
+
+def cache_value(build, key):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as cache:
+            for line in cache:
+                if line.startswith(key + ":"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return ""
+
+
+def cpu_model():
+    try:
+        with open("/proc/cpuinfo") as info:
+            for line in info:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown"
+
+
+def memory_total():
+    try:
+        with open("/proc/meminfo") as info:
+            kib = int(re.search(r"MemTotal:\s+(\d+)", info.read()).group(1))
+            return f"{kib / 1024 / 1024:.1f} GiB"
+    except (OSError, AttributeError):
+        return "unknown"
+
+
+def machine_lines(micro, build):
+    context = micro["context"]
+    uname = platform.uname()
+    compiler = cache_value(build, "CMAKE_CXX_COMPILER") or "c++"
+    flags = cache_value(build, "CMAKE_CXX_FLAGS_RELEASE")
+    return [
+        f"- CPU: {cpu_model()}, {os.cpu_count()} logical CPUs at {context['mhz_per_cpu']} MHz "
+        f"(frequency scaling {'on' if context['cpu_scaling_enabled'] else 'off'}), "
+        f"{memory_total()} of memory",
+        f"- Kernel: {uname.system} {uname.release} {uname.version} {uname.machine}",
+        f"- Compiler: {first_line([compiler, '--version'])}; "
+        f"{cache_value(build, 'CMAKE_BUILD_TYPE')} build, flags `{flags}`",
+        f"- Google Benchmark {first_line(['pkg-config', '--modversion', 'benchmark'])} "
+        f"(its library reports a {context.get('library_build_type', '?')} build); "
+        f"{context.get('ncurses', 'ncurses')}; Python {platform.python_version()}",
+        f"- Load average when the benchmarks started: "
+        + ", ".join(f"{load:.2f}" for load in context.get("load_avg", [])),
+    ]
+
+
+def result_word(passed):
+    return {True: "PASS", False: "MISS", None: "—"}[passed]
+
+
+HOW = """\
+## How each figure is measured
+
+- **Typed key**: `cdinsert_bench` (Google Benchmark, in process). The real
+  `PosixTerminal` reads keys from a pseudo-terminal and paints into a pipe; the
+  Console runs the real field editor. One iteration is one key: from the
+  moment its bytes are waiting on the terminal, through reading, decoding, the
+  editor, the paint and the write, to the next wait. CPU is the thread's CPU
+  time (user and system), median of 5 repetitions; it includes up to about a
+  microsecond of the benchmark's own clock reads around the paused part, where
+  the pipe is drained (bytes counted) and the next key typed. Each case types
+  its key into an empty field until it is full (22 for a cover line, 44 for the
+  title), then Backspaces it empty; "beyond view" starts from a 100-byte title.
+- **Paste**: `program_bench.py` runs the built `cdinsert` on a pseudo-terminal,
+  answers the quality question, waits for the title editor to be idle, reads
+  the process's CPU time (`/proc/PID/schedstat`), pastes 40,000 bytes of text
+  and waits for the error 14 line and the exit. CPU is the process's total
+  (`wait4`) less the figure before the paste, so it also holds the error
+  screen, the terminal's restoration and the exit; the bytes are everything
+  written from the paste to the exit. Median of 5 runs.
+- **Terminal output against ncurses**: the dialogue runs on the in-memory
+  stand-ins (tests/fakes) with each key of a typical run (NLQ, a title, two
+  cover lines) typed on its own; every screen the console asks the terminal to
+  show is recorded. The same screens are drawn by the screen painter and by
+  ncurses (`newterm` on xterm-256color, 25 x 80, UTF-8, every cell of the model
+  into stdscr, the cursor's visibility, place and style, one refresh a
+  screen), each into a file. A terminal emulator (libvterm) first checks that
+  both drawings show every screen exactly. ncurses' set-up before its first
+  clear (alternate screen, scroll region, modes) and its `endwin` are not
+  counted, nor the painter's restoration at exit.
+- **Start-up**: the time from `posix_spawn` of `cdinsert` on a pseudo-terminal
+  to the first screen's text arriving on the terminal's other side, median of
+  20 runs; the same for `printf x` gives the floor of spawning a program there.
+- **Peak resident memory**: `VmHWM` of a typical run, read while the printer
+  emulator holds its answer to the last byte of the print job, so the whole
+  run but the closing screen is behind it.
+- **Binary**: `strip` of the built `cdinsert`, its size; `readelf -d` (NEEDED)
+  and `ldd` for the libraries.
+- **pause(2)**: `Console::pause(2)` on the real `MonotonicClock`, 100 pauses
+  run at once in threads whose starts are spread evenly over one tick; each
+  counts its tick changes and times itself on the steady clock.
+- **Print job**: `bench_socket_printer` answers every byte with 0x90 over a
+  Unix stream socket and times from the arrival of the job's first byte (after
+  the set-up codes sent at the line count) to its answer to the last. The bare
+  loop (`bench_socket_printer send`) sends the same bytes to a fresh emulator
+  over the same kind of socket, one byte and one answer at a time. Typical runs
+  and bare loops alternate, and the medians are compared. Both are dominated
+  by one process waking the other for every byte, which depends on how each
+  client waits (a blocking read in the bare loop; a non-blocking read, then
+  poll, in cdinsert), so a ratio a little under 1 is no sign of less work.
+"""
+
+
+def write(rows, machine, out):
+    lines = ["# Benchmark results", "",
+             f"Written by `make bench` on {datetime.date.today().isoformat()}. "
+             "Speed targets are measured here and never in the tests.", "",
+             "## Machine", "", *machine, "",
+             "## Figures and targets", "",
+             "| Measure | Figure | Target | Result |", "| --- | --- | --- | --- |"]
+    for row in rows:
+        lines.append(f"| {row.what} | {row.figure} | {row.target} | {result_word(row.passed)} |")
+    misses = [row for row in rows if row.passed is False]
+    lines += ["", "## Misses", ""]
+    if not misses:
+        lines.append("None: every target is met on this machine.")
+    for row in misses:
+        lines.append(f"- **{row.what}**: {row.figure}, {row.over}. {row.why}")
+    lines += ["", HOW]
+    with open(out, "w") as f:
+        f.write("\n".join(lines))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--micro", required=True, help="cdinsert_bench's JSON output")
+    parser.add_argument("--program", required=True, help="program_bench.py's JSON output")
+    parser.add_argument("--build", required=True, help="the benchmark build tree")
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+    with open(args.micro) as f:
+        micro = json.load(f)
+    with open(args.program) as f:
+        program = json.load(f)
+    rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
+            footprint_rows(program) + pause_rows(micro) + print_rows(program))
+    write(rows, machine_lines(micro, args.build), args.out)
+    if any(row.passed is False for row in rows):
+        print("write_results: some targets are missed; see", args.out)
+
+
+if __name__ == "__main__":
+    main()
