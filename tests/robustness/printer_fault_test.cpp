@@ -1,0 +1,74 @@
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "robustness/dialogue_run.h"
+#include "support/byte_diff.h"
+#include "support/insert_stream.h"
+
+namespace cdinsert::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The printer's fault is told on standard error in one line naming the port.
+testing::AssertionResult onePrinterLine(const std::string& err, const std::string& port) {
+  bool oneLine = err.ends_with("\n") && err.find('\n') == err.size() - 1;
+  if (oneLine && err.starts_with("cdinsert: printer ") && err.find(port) != std::string::npos) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "stderr: \"" << err << "\"";
+}
+
+// A printer that takes a byte and never answers: the port gives up after its
+// 20 seconds, and the trap shows the general lines under the dots so far.
+TEST(SilentPrinter, TimesOutAfterTwentySeconds) {
+  InsertStream expected = expectedInsert("n", "Title", {});
+  const size_t silent = expected.bodyRowStart(3);
+  DialogueRun run;
+  run.printer.silentFrom(silent);
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printer.waitForBytes(silent + 1));
+  ASSERT_TRUE(run.waitForRows(14, {kTrapLine}, 30s));
+  auto shown = std::chrono::steady_clock::now();
+  std::vector<ReceivedByte> received = run.printer.received();
+  // The port's wait began after the byte before was answered.
+  EXPECT_GE(shown - received[silent - 1].at, 20s);
+  EXPECT_LE(shown - received[silent].at, 23s);
+
+  ASSERT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(rowsOf(run.terminal, 13, 17),
+            (std::vector<std::string>{"Working...", kTrapLine, "", "", ""}));
+  EXPECT_TRUE(sameBytes(expected.bytes.substr(0, silent + 1), run.printer.bytes()));
+  EXPECT_TRUE(onePrinterLine(run.terminal.errorOutput(), run.printer.path()));
+}
+
+// A file port on a full disk fails with the first byte, the set-up codes: the
+// trap's general lines stand under the line count, the dialogue's screen
+// above them is whole, and the system's reason goes to standard error.
+TEST(FullDisk, FilePortEndsInAnIoError) {
+  DialogueRun run({"CDINSERT_PRINTER=file:/dev/full"});
+  ASSERT_TRUE(run.answerQuality("y"));
+  ASSERT_TRUE(run.enterTitle("Full disk"));
+  ASSERT_TRUE(run.answerCount("2"));
+  ASSERT_TRUE(run.waitForRows(10, {kTrapLine}));
+  ASSERT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_TRUE(run.terminalRestored());
+
+  std::vector<std::string> screen = titleHeaderRows();
+  screen.insert(screen.end(), {"  Full disk", "", kCountPrompt + " 2", "", kTrapLine});
+  screen.resize(25);
+  EXPECT_EQ(run.terminal.rows(), screen);
+  const std::string& err = run.terminal.errorOutput();
+  EXPECT_TRUE(onePrinterLine(err, "/dev/full"));
+  EXPECT_TRUE(err.ends_with(std::string(": ") + std::strerror(ENOSPC) + "\n")) << err;
+  EXPECT_EQ(run.printer.connections(), 0);
+}
+
+}  // namespace
+}  // namespace cdinsert::test
