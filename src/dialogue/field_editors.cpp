@@ -23,27 +23,31 @@ int column(std::size_t offset, int base) {
 
 }  // namespace
 
-void FieldEditors::editTitle(Text& titleText) {
-  while (!readTitle(titleText)) {
-  }
-}
-
-bool FieldEditors::readTitle(Text& titleText) {
-  titleText.clear();
+template <typename Erase, typename Clear, typename Redraw>
+bool FieldEditors::readField(Text& field, int row, int firstColumn, Erase erase, Clear clear,
+                             Redraw redraw) {
+  field.clear();
   lastKey.clear();
-  placeCursor(kTitleRow, kTitleColumn);
+  placeCursor(row, firstColumn);
   for (;;) {
     lastKey = console_.readKey();
     const char key = lastKey.view().front();
-    if (key == kBackspace) titleBackspace(titleText);
+    if (key == kBackspace) erase();
     if (key == kClear) {
-      titleClear(titleText);
+      clear();
       return false;
     }
     if (key == kEnter) return true;
     dropControlKey();
-    titleText.append(lastKey);
-    drawTitle(titleText);
+    field.append(lastKey);
+    redraw();
+  }
+}
+
+void FieldEditors::editTitle(Text& titleText) {
+  while (!readField(
+      titleText, kTitleRow, kTitleColumn, [&] { titleBackspace(titleText); },
+      [&] { titleClear(titleText); }, [&] { drawTitle(titleText); })) {
   }
 }
 
@@ -72,29 +76,16 @@ void FieldEditors::drawTitle(const Text& titleText) {
 }
 
 void FieldEditors::editCoverLine(Text& line, int k) {
-  while (!readCoverLine(line, k)) {
+  while (!readField(
+      line, lineRow(k), kLineColumn, [&] { lineBackspace(line, k); }, [&] { lineClear(k); },
+      [&] { drawLineKey(line, k); })) {
   }
 }
 
-bool FieldEditors::readCoverLine(Text& line, int k) {
-  line.clear();
-  lastKey.clear();
-  placeCursor(lineRow(k), kLineColumn);
-  for (;;) {
-    lastKey = console_.readKey();
-    const char key = lastKey.view().front();
-    if (key == kBackspace) lineBackspace(line, k);
-    if (key == kClear) {
-      lineClear(k);
-      return false;
-    }
-    if (key == kEnter) return true;
-    dropControlKey();
-    line.append(lastKey);
-    placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
-    console_.showText(lastKey.view());
-    if (line.size() > kLongestLine) refuseLongLine(line, k);
-  }
+void FieldEditors::drawLineKey(Text& line, int k) {
+  placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
+  console_.showText(lastKey.view());
+  if (line.size() > kLongestLine) refuseLongLine(line, k);
 }
 
 void FieldEditors::lineBackspace(Text& line, int k) {

@@ -17,15 +17,17 @@ class FieldEditors {
   void editCoverLine(Text& line, int k);
 
  private:
-  // One pass of an editor from an empty field: true on Enter, false after
-  // a clear step, which starts the editor again.
-  bool readTitle(Text& titleText);
-  bool readCoverLine(Text& line, int k);
+  // The key handling both editors share, one pass from an empty field: true
+  // on Enter, false after a clear step, which starts the editor again.
+  template <typename Erase, typename Clear, typename Redraw>
+  bool readField(Text& field, int row, int firstColumn, Erase erase, Clear clear, Redraw redraw);
   void titleBackspace(Text& titleText);
   void titleClear(Text& titleText);
   void drawTitle(const Text& titleText);
   void lineBackspace(Text& line, int k);
   void lineClear(int k);
+  // The key just added, in its own cell; a line grown too long is refused.
+  void drawLineKey(Text& line, int k);
   void refuseLongLine(Text& line, int k);
   // Takes the key just read as typed: control keys other than the editing
   // ones add nothing.
