@@ -46,9 +46,7 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
         sequence(byte, keys);
         break;
       case State::kLinuxFunction:
-        // The Linux console's F1 to F5: ESC [ [ and one letter.
-        keys.push_back(kOtherKey);
-        state_ = State::kGround;
+        linuxFunction(byte, keys);
         break;
       case State::kUtf8:
         utf8Continuation(byte, keys);
@@ -116,6 +114,14 @@ void KeyDecoder::sequence(uint8_t byte, std::deque<Key>& keys) {
   // A byte that cannot belong to a sequence cuts it off and counts on its own.
   keys.push_back(kOtherKey);
   ground(byte, keys);
+}
+
+// The Linux console's F1 to F5: ESC [ [ and one letter. Any other byte cuts
+// the key off and counts on its own.
+void KeyDecoder::linuxFunction(uint8_t byte, std::deque<Key>& keys) {
+  keys.push_back(kOtherKey);
+  state_ = State::kGround;
+  if (!isFinal(byte)) ground(byte, keys);
 }
 
 void KeyDecoder::startUtf8(uint8_t byte, bool discard) {

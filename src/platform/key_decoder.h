@@ -30,6 +30,7 @@ class KeyDecoder {
   void ground(uint8_t byte, std::deque<Key>& keys);
   void escape(uint8_t byte, std::deque<Key>& keys);
   void sequence(uint8_t byte, std::deque<Key>& keys);
+  void linuxFunction(uint8_t byte, std::deque<Key>& keys);
   void utf8Continuation(uint8_t byte, std::deque<Key>& keys);
   void startUtf8(uint8_t byte, bool discard);
   void finishUtf8(std::deque<Key>& keys);

@@ -29,14 +29,6 @@ termios currentModes(int fd) {
   return modes;
 }
 
-int setModes(int fd, int when, const termios& modes) {
-  int result = 0;
-  do {
-    result = tcsetattr(fd, when, &modes);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
 WindowSize sizeOr(int fd, WindowSize fallback) {
   return windowSize(fd).value_or(fallback);
 }
@@ -71,7 +63,7 @@ void PosixTerminal::restore() {
   if (restored_) return;
   send(kTerminalReset);
   restored_ = true;
-  setModes(inFd_, outputLost_ ? TCSANOW : TCSADRAIN, original_);
+  restoreModes(inFd_, original_, !outputLost_);
   signals_.uninstall();
 }
 

@@ -5,6 +5,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace cdinsert::platform {
 
 namespace {
@@ -25,6 +27,23 @@ termios keyboardModes(const termios& original) {
 #endif
   modes.c_cc[VQUIT] = kControlBackslash;
   return modes;
+}
+
+int setModes(int fd, int when, const termios& modes) {
+  int result = 0;
+  do {
+    result = tcsetattr(fd, when, &modes);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+void restoreModes(int fd, const termios& original, bool drain) {
+  if (drain) {
+    setModes(fd, TCSAFLUSH, original);
+    return;
+  }
+  tcflush(fd, TCIFLUSH);
+  setModes(fd, TCSANOW, original);
 }
 
 std::optional<WindowSize> windowSize(int fd) {

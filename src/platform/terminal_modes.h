@@ -11,6 +11,16 @@ namespace cdinsert::platform {
 // (SIGQUIT): Ctrl-C and Ctrl-Z arrive as bytes 3 and 26.
 termios keyboardModes(const termios& original);
 
+// Sets `modes` on `fd`, again when a signal cuts the call short.
+// Async-signal-safe.
+int setModes(int fd, int when, const termios& modes);
+
+// Puts `original` back on `fd` and discards input that came and was never
+// read, so the shell does not get keys meant for the program. `drain` first
+// lets the output written so far go out; a path that cannot count on the
+// terminal taking it goes without. Async-signal-safe.
+void restoreModes(int fd, const termios& original, bool drain);
+
 struct WindowSize {
   int rows;
   int columns;

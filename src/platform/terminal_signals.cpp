@@ -12,13 +12,15 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/terminal_modes.h"
+
 namespace cdinsert::platform {
 
 namespace {
 
 constexpr std::array kBreakSignals{SIGQUIT, SIGINT, SIGTERM, SIGHUP};
 constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 2;
+constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 3;
 
 // Shared with the handlers, which may only touch lock-free atomics and make
 // async-signal-safe calls.
@@ -79,7 +81,7 @@ void onContinue(int signal) {
   onResize(signal);
 }
 
-// Async-signal-safe: only write and tcsetattr.
+// Async-signal-safe: only write, tcflush and tcsetattr.
 void restoreTerminalInHaste() {
   if (!gInstalled.load()) return;
   std::size_t done = 0;
@@ -92,7 +94,27 @@ void restoreTerminalInHaste() {
       break;
     }
   }
-  tcsetattr(gRestoreIn, TCSANOW, &gOriginal);
+  restoreModes(gRestoreIn, gOriginal, false);
+}
+
+// A stop from outside (the suspend key is off): the shell gets the terminal
+// back as it was found, then the program stops for real. On SIGCONT the
+// program takes the terminal again.
+void onStop(int signal) {
+  const int savedErrno = errno;
+  restoreTerminalInHaste();
+  struct sigaction stopNow {};
+  stopNow.sa_handler = SIG_DFL;
+  sigemptyset(&stopNow.sa_mask);
+  struct sigaction own {};
+  sigaction(signal, &stopNow, &own);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(signal);
+  sigaction(signal, &own, nullptr);
+  errno = savedErrno;
 }
 
 std::size_t slotOf(int signal) {
@@ -124,6 +146,12 @@ void makePipe(int& readEnd, int& writeEnd) {
   }
   readEnd = fds[0];
   writeEnd = fds[1];
+}
+
+bool isIgnored(int signal) {
+  struct sigaction current {};
+  sigaction(signal, nullptr, &current);
+  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
 }
 
 void install(std::size_t slot, int signal, void (*handler)(int), int flags) {
@@ -159,7 +187,9 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   for (const int signal : kFatalSignals)
     install(slot++, signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
   install(slot++, SIGWINCH, onResize, SA_RESTART);
-  install(slot, SIGCONT, onContinue, SA_RESTART);
+  install(slot++, SIGCONT, onContinue, SA_RESTART);
+  // Ignored where nothing could continue the program (no job control).
+  install(slot, SIGTSTP, isIgnored(SIGTSTP) ? SIG_IGN : onStop, SA_RESTART);
   gOldTerminate = std::set_terminate(onTerminate);
   installed_ = true;
 }

@@ -14,8 +14,9 @@ inline constexpr std::string_view kTerminalReset = "\x1b[?25h\x1b[0 q\x1b[0m";
 // The process's signal handling while the program owns the terminal.
 // SIGQUIT (Ctrl-\), SIGINT, SIGTERM and SIGHUP set the break request;
 // SIGWINCH marks a resize, SIGCONT a resize and modes to set again; each
-// writes a byte to a pipe, so a wait can wake. A fatal signal, or
-// std::terminate, first puts the terminal back.
+// writes a byte to a pipe, so a wait can wake. SIGTSTP puts the terminal back
+// before the program stops. A fatal signal, or std::terminate, first puts the
+// terminal back. Each way back discards input that was never read.
 // One may exist at a time.
 class SignalWatch {
  public:

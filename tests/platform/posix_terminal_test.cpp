@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -104,6 +105,20 @@ class PosixTerminalTest : public testing::Test {
     close(master_);
     master_ = -1;
   }
+  // Types bytes the program never reads and waits until the terminal has them.
+  void typeUnread(std::string_view bytes) const {
+    type(bytes);
+    pollfd fd{slave_, POLLIN, 0};
+    ASSERT_EQ(poll(&fd, 1, 5000), 1);
+  }
+  // In the original (line) modes, the next line read is the one typed after
+  // the restore: nothing typed before it is left over for the shell.
+  void expectNoInputLeft() const {
+    type("after\r");
+    char line[64];
+    const ssize_t n = read(slave_, line, sizeof line);
+    EXPECT_EQ(std::string(line, n > 0 ? static_cast<std::size_t>(n) : 0), "after\n");
+  }
 
   int master_ = -1;
   int slave_ = -1;
@@ -140,9 +155,18 @@ TEST_F(PosixTerminalTest, SetsKeyReadingModesAndRestoresExactlyWhatWasFound) {
   EXPECT_EQ(output(50ms), "");
 }
 
+// Keys typed for the program and never read would otherwise be echoed and
+// then run by the shell.
+TEST_F(PosixTerminalTest, RestoreDiscardsInputNeverRead) {
+  PosixTerminal terminal(slave_, slave_);
+  typeUnread("pasted rest\r");
+  terminal.restore();
+  expectNoInputLeft();
+}
+
 TEST_F(PosixTerminalTest, RestorePutsBackTheSignalHandling) {
-  const int signals[] = {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
-                         SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+  const int signals[] = {SIGQUIT, SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
+                         SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE, SIGILL,   SIGABRT};
   std::signal(SIGHUP, SIG_IGN);
   std::vector<struct sigaction> before(std::size(signals));
   for (std::size_t i = 0; i < before.size(); ++i) sigaction(signals[i], nullptr, &before[i]);
@@ -334,6 +358,80 @@ TEST_F(PosixTerminalTest, ContinueAfterAStopSetsTheModesAgainAndRepaints) {
   EXPECT_EQ(output(), "\x1b[0m\x1b[H\x1b[2Jx\r");
 }
 
+// What a run does between keys: show the screen, wait, until a break.
+[[noreturn]] void showUntilBreak(int fd) {
+  try {
+    PosixTerminal terminal(fd, fd);
+    BreakRequest request;
+    terminal.watchBreak(request);
+    Screen screen;
+    screen.put(1, 1, 'x');
+    while (!request.pending()) {
+      terminal.show(screen);
+      std::deque<Key> keys;
+      terminal.wait(keys);
+    }
+    terminal.restore();
+    _exit(0);
+  } catch (...) {
+    _exit(1);
+  }
+}
+
+// Ends a child the test left running or stopped; one already waited for is
+// no longer its child, so waitpid tells the two apart.
+struct ChildGuard {
+  pid_t pid;
+  ~ChildGuard() {
+    if (waitpid(pid, nullptr, WNOHANG) != 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+};
+
+// A program stopped from outside (SIGTSTP) hands the terminal back as found,
+// and takes it again when continued. It runs in a child of its own process
+// group, one the system lets stop.
+TEST_F(PosixTerminalTest, StopHandsTheTerminalBackUntilContinued) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setpgid(0, 0);
+    alarm(20);
+    showUntilBreak(slave_);
+  }
+  const ChildGuard guard{child};
+  const std::string fullPaint = "\x1b[0m\x1b[H\x1b[2Jx\r";
+  EXPECT_EQ(output(5000ms), fullPaint);
+  const termios keyModes = modesOf(slave_);
+  kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  expectSameModes(original_, modesOf(slave_));
+  EXPECT_EQ(output(), kTerminalReset);
+
+  kill(child, SIGCONT);
+  EXPECT_EQ(output(5000ms), fullPaint);
+  expectSameModes(keyModes, modesOf(slave_));
+  kill(child, SIGTERM);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  expectSameModes(original_, modesOf(slave_));
+}
+
+// Where the shell has no job control nothing would continue a stopped program.
+TEST_F(PosixTerminalTest, StopSignalThatWasIgnoredStaysIgnored) {
+  std::signal(SIGTSTP, SIG_IGN);
+  {
+    PosixTerminal terminal(slave_, slave_);
+    struct sigaction now {};
+    sigaction(SIGTSTP, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_IGN);
+  }
+  std::signal(SIGTSTP, SIG_DFL);
+}
+
 TEST_F(PosixTerminalTest, CheckTerminalSaysWhatIsWrong) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
@@ -378,11 +476,13 @@ TEST_P(FatalEndTest, RestoresTheTerminal) {
       {
         std::signal(end.signal, SIG_DFL);  // what a normal run has
         PosixTerminal terminal(slave_, slave_);
+        typeUnread("typed ahead\r");
         end.crash();
       },
       testing::KilledBySignal(end.signal), "");
   expectSameModes(original_, modesOf(slave_));
   EXPECT_NE(output().find(kTerminalReset), std::string::npos);
+  expectNoInputLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, FatalEndTest,
