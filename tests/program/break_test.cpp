@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "program_run.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {

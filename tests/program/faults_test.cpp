@@ -1,21 +1,13 @@
 #include <functional>
 
-#include "program_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
 
 const std::string kOutOfPaper = "error 27 - Out of Paper... Is the printer ready?";
-
-// The printer's fault is told on standard error once, naming the port.
-void expectPrinterLine(const ProgramRun& run) {
-  const std::string& err = run.terminal.errorOutput();
-  EXPECT_TRUE(err.starts_with("cdinsert: printer ")) << err;
-  EXPECT_NE(err.find(run.printer.path()), std::string::npos) << err;
-  EXPECT_TRUE(err.ends_with("\n") && err.find('\n') == err.size() - 1) << err;
-}
 
 struct JobFault {
   const char* name;
@@ -49,10 +41,9 @@ TEST_P(PrintJobFault, StopsTheStreamAtTheFailingByteAndShowsTheTrap) {
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());
   EXPECT_EQ(rowsOf(run.terminal, 13, 18),
-            (std::vector<std::string>{"Working." + std::string(static_cast<size_t>(f.dots), '.'),
-                                      kTrapLine, "", f.message, "", ""}));
+            (std::vector<std::string>{workingLine(f.dots), kTrapLine, "", f.message, "", ""}));
   EXPECT_TRUE(sameBytes(expected.bytes.substr(0, failing + 1), run.printer.bytes()));
-  expectPrinterLine(run);
+  EXPECT_TRUE(run.toldPrinterFault(run.printer.path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,7 +72,7 @@ TEST(Faults, TimeOutAtTheSetUpShowsTheTrapUnderTheCountQuestion) {
   EXPECT_EQ(rowsOf(run.terminal, 8, 13),
             (std::vector<std::string>{kCountPrompt + " 2", "", kTrapLine, "", "", ""}));
   EXPECT_EQ(run.printer.bytes(), "\x1b");
-  expectPrinterLine(run);
+  EXPECT_TRUE(run.toldPrinterFault(run.printer.path()));
 }
 
 TEST(Faults, CountBeyondSinglePrecisionEndsBeforeAnythingIsPrinted) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "program_run.h"
 #include "support/captured_run.h"
+#include "support/program_run.h"
 #include "support/terminal_modes.h"
 
 namespace cdinsert::test {

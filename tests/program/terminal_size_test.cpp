@@ -1,6 +1,6 @@
-#include "program_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
@@ -11,9 +11,7 @@ TEST(TerminalSize, ShrinkingKeepsTheRunAndGrowingBackRepaintsInFull) {
   ProgramRun run;
   PtySession& t = run.terminal;
   ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.waitForTitleEditor());
-  t.type("Tit");
-  ASSERT_TRUE(t.waitForText(6, "  Tit"));
+  ASSERT_TRUE(run.typeTitle("Tit"));
   std::vector<std::string> full = rowsOf(t, 1, 6);
 
   t.resize(20, 60);

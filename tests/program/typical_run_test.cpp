@@ -2,31 +2,16 @@
 
 #include <chrono>
 
-#include "program_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
 
-std::string spaces(size_t n) {
-  return std::string(n, ' ');
-}
-
 const std::vector<std::string> kIntroRows = {
     "", "Please read the documentation that is included with this file.", "",
     " Control-Break will get you out of this program.", ""};
-
-const std::vector<std::string> kTitleRows = {
-    "This title line will print in large type if less than 23 characters.",
-    "Enter the line that will appear in both end windows of the jewel case.",
-    spaces(43) + "Max",
-    "  1" + spaces(20) + "22" + spaces(19) + "44",
-    "  |" + spaces(20) + "|" + spaces(21) + "|",
-    ""};
-
-const std::vector<std::string> kLineRulers = {
-    spaces(30) + "Max", spaces(11) + "1" + spaces(19) + "22", spaces(11) + "|" + spaces(20) + "|"};
 
 // A run as a user makes it: NLQ, a title in large type, two cover lines.
 TEST(TypicalRun, ShowsEveryScreenAndPrintsTheWholeInsert) {
@@ -43,7 +28,8 @@ TEST(TypicalRun, ShowsEveryScreenAndPrintsTheWholeInsert) {
   t.type("\r");
 
   ASSERT_TRUE(run.waitForTitleEditor());
-  EXPECT_EQ(rowsOf(t, 1, 6), kTitleRows);
+  EXPECT_EQ(rowsOf(t, 1, 5), titleHeaderRows());
+  EXPECT_EQ(t.row(6), "");
   EXPECT_EQ(t.cursor(), (Cursor{6, 3, true, VTERM_PROP_CURSORSHAPE_UNDERLINE, false}));
   t.type("Hello World");
   ASSERT_TRUE(t.waitForText(6, "  Hello World"));
@@ -59,8 +45,9 @@ TEST(TypicalRun, ShowsEveryScreenAndPrintsTheWholeInsert) {
   EXPECT_EQ(run.printer.bytes(), "\x1bx\x01\x1bG");
 
   ASSERT_TRUE(run.waitForCoverLine(1));
-  EXPECT_EQ(rowsOf(t, 8, 12), (std::vector<std::string>{kCountPrompt + " 2", kLineRulers[0],
-                                                        kLineRulers[1], kLineRulers[2], "Line 1"}));
+  std::vector<std::string> rulers = coverRulerRows();
+  EXPECT_EQ(rowsOf(t, 8, 12), (std::vector<std::string>{kCountPrompt + " 2", rulers[0], rulers[1],
+                                                        rulers[2], "Line 1"}));
   EXPECT_EQ(t.cursor(), (Cursor{12, 12, true, VTERM_PROP_CURSORSHAPE_UNDERLINE, false}));
   t.type("First line\r");
   ASSERT_TRUE(run.waitForCoverLine(2));

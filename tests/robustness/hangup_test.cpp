@@ -1,9 +1,10 @@
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <functional>
 
-#include "robustness/dialogue_run.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
@@ -14,9 +15,19 @@ using namespace std::chrono_literals;
 // would burn in the seconds it is given.
 constexpr std::chrono::microseconds kMostCpuTime = 300ms;
 
+// Processor time used by the children this process has waited for.
+std::chrono::microseconds reapedChildrenCpuTime() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  auto micros = [](const timeval& t) {
+    return std::chrono::seconds{t.tv_sec} + std::chrono::microseconds{t.tv_usec};
+  };
+  return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
 struct HangupPoint {
   const char* name;
-  std::function<testing::AssertionResult(DialogueRun&)> reach;
+  std::function<testing::AssertionResult(ProgramRun&)> reach;
   std::chrono::milliseconds endsWithin;
 };
 
@@ -31,7 +42,7 @@ class ClosedTerminal : public testing::TestWithParam<HangupPoint> {};
 TEST_P(ClosedTerminal, EndsTheRunWithoutSpinning) {
   const HangupPoint& p = GetParam();
   std::chrono::microseconds cpuBefore = reapedChildrenCpuTime();
-  DialogueRun run;
+  ProgramRun run;
   ASSERT_TRUE(p.reach(run));
   run.terminal.closeMaster();
   std::optional<int> status = run.terminal.waitExit(p.endsWithin);
@@ -41,20 +52,18 @@ TEST_P(ClosedTerminal, EndsTheRunWithoutSpinning) {
   EXPECT_EQ(run.printer.connections(), 0);
 }
 
+testing::AssertionResult titleBeingTyped(ProgramRun& r) {
+  testing::AssertionResult ok = r.answerQuality("y");
+  return ok ? r.typeTitle("Tit") : ok;
+}
+
 // During the intro the pause runs out first.
 INSTANTIATE_TEST_SUITE_P(
     Hangup, ClosedTerminal,
-    testing::Values(HangupPoint{"WhileTheTitleEditorWaits",
-                                [](DialogueRun& r) {
-                                  testing::AssertionResult ok = r.answerQuality("y");
-                                  if (ok) ok = r.waitForTitleEditor();
-                                  if (ok) r.terminal.type("Tit");
-                                  return ok ? r.waitForRows(6, {"  Tit"}) : ok;
-                                },
-                                2000ms},
+    testing::Values(HangupPoint{"WhileTheTitleEditorWaits", titleBeingTyped, 2000ms},
                     HangupPoint{"DuringTheIntroPause",
-                                [](DialogueRun& r) { return r.waitForIntro(); }, 4000ms}),
-    [](const testing::TestParamInfo<HangupPoint>& p) { return p.param.name; });
+                                [](ProgramRun& r) { return r.waitForIntro(); }, 4000ms}),
+    CaseName());
 
 }  // namespace
 }  // namespace cdinsert::test

@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "robustness/dialogue_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 #include "support/terminal_modes.h"
 
 namespace cdinsert::test {
@@ -17,17 +17,13 @@ std::string pasteOf(size_t n) {
   return text;
 }
 
-std::string working() {
-  return "Working." + std::string(29, '.');
-}
-
 // A title pasted far past what the text store holds ends in its error, soon,
 // and the run ends normally. The part of the paste the program never reads
 // stays in the terminal's queue for the shell; the user's echo is off here,
 // so that the terminal driver does not show it over the program's last screen.
 TEST(Paste, HugeTitleEndsInTheTextStoreError) {
   const std::string kMessage = "error 14 - Out of string space memory. Limit 64k.";
-  DialogueRun run({}, {"/bin/sh", "-c", "stty -echo && exec \"$0\"", kProgram});
+  ProgramRun run({}, {"/bin/sh", "-c", "stty -echo && exec \"$0\"", kProgram});
   ASSERT_TRUE(run.answerQuality("n"));
   ASSERT_TRUE(run.waitForTitleEditor());
   run.terminal.type(pasteOf(40000));
@@ -47,7 +43,7 @@ TEST(Paste, HugeTitleEndsInTheTextStoreError) {
 TEST(Paste, CoverLineIsEmptiedEachTimeItOverflows) {
   const std::string paste = pasteOf(1000);
   const std::string kept = paste.substr(1000 - 1000 % 23);
-  DialogueRun run;
+  ProgramRun run;
   ASSERT_TRUE(run.answerQuality("y"));
   ASSERT_TRUE(run.enterTitle("Pasted"));
   ASSERT_TRUE(run.answerCount("1"));
@@ -56,7 +52,7 @@ TEST(Paste, CoverLineIsEmptiedEachTimeItOverflows) {
   std::string row = "Line 1     " + kept + std::string(23 - kept.size(), ' ') + " Line too long.";
   ASSERT_TRUE(run.waitForRows(12, {row}));
   run.terminal.type("\r");
-  ASSERT_TRUE(run.waitForRows(13, {working()}));
+  ASSERT_TRUE(run.waitForWorking(13, 29));
   EXPECT_TRUE(run.endsCleanly());
   EXPECT_TRUE(sameBytes(expectedInsert("y", "Pasted", {kept}).bytes, run.printer.bytes()));
 }
@@ -64,13 +60,13 @@ TEST(Paste, CoverLineIsEmptiedEachTimeItOverflows) {
 // The answer keeps its first 255 bytes: 254 blanks and a 1, so exactly one
 // cover line is asked for (one byte fewer would give none, one more two).
 TEST(Paste, PromptKeepsItsFirst255Bytes) {
-  DialogueRun run;
+  ProgramRun run;
   ASSERT_TRUE(run.answerQuality("n"));
   ASSERT_TRUE(run.enterTitle("Count"));
   ASSERT_TRUE(run.answerCount(std::string(254, ' ') + "1" + std::string(745, '0')));
   ASSERT_TRUE(run.enterCoverLine(1, "x"));
   // The answer took rows 8 to 12; the rulers come below it, the label over it.
-  ASSERT_TRUE(run.waitForRows(8, {kCountPrompt, "", "", "", "Line 1     x", working()}));
+  ASSERT_TRUE(run.waitForRows(8, {kCountPrompt, "", "", "", "Line 1     x", workingLine(29)}));
   EXPECT_TRUE(run.endsCleanly());
   EXPECT_TRUE(sameBytes(expectedInsert("n", "Count", {"x"}).bytes, run.printer.bytes()));
 }

@@ -4,30 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "robustness/dialogue_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
 
 using namespace std::chrono_literals;
 
-// The printer's fault is told on standard error in one line naming the port.
-testing::AssertionResult onePrinterLine(const std::string& err, const std::string& port) {
-  bool oneLine = err.ends_with("\n") && err.find('\n') == err.size() - 1;
-  if (oneLine && err.starts_with("cdinsert: printer ") && err.find(port) != std::string::npos) {
-    return testing::AssertionSuccess();
-  }
-  return testing::AssertionFailure() << "stderr: \"" << err << "\"";
-}
-
 // A printer that takes a byte and never answers: the port gives up after its
 // 20 seconds, and the trap shows the general lines under the dots so far.
 TEST(SilentPrinter, TimesOutAfterTwentySeconds) {
   InsertStream expected = expectedInsert("n", "Title", {});
   const size_t silent = expected.bodyRowStart(3);
-  DialogueRun run;
+  ProgramRun run;
   run.printer.silentFrom(silent);
   ASSERT_TRUE(run.answerQuality("n"));
   ASSERT_TRUE(run.enterTitle("Title"));
@@ -45,14 +36,14 @@ TEST(SilentPrinter, TimesOutAfterTwentySeconds) {
   EXPECT_EQ(rowsOf(run.terminal, 13, 17),
             (std::vector<std::string>{"Working...", kTrapLine, "", "", ""}));
   EXPECT_TRUE(sameBytes(expected.bytes.substr(0, silent + 1), run.printer.bytes()));
-  EXPECT_TRUE(onePrinterLine(run.terminal.errorOutput(), run.printer.path()));
+  EXPECT_TRUE(run.toldPrinterFault(run.printer.path()));
 }
 
 // A file port on a full disk fails with the first byte, the set-up codes: the
 // trap's general lines stand under the line count, the dialogue's screen
 // above them is whole, and the system's reason goes to standard error.
 TEST(FullDisk, FilePortEndsInAnIoError) {
-  DialogueRun run({"CDINSERT_PRINTER=file:/dev/full"});
+  ProgramRun run({"CDINSERT_PRINTER=file:/dev/full"});
   ASSERT_TRUE(run.answerQuality("y"));
   ASSERT_TRUE(run.enterTitle("Full disk"));
   ASSERT_TRUE(run.answerCount("2"));
@@ -64,8 +55,8 @@ TEST(FullDisk, FilePortEndsInAnIoError) {
   screen.insert(screen.end(), {"  Full disk", "", kCountPrompt + " 2", "", kTrapLine});
   screen.resize(25);
   EXPECT_EQ(run.terminal.rows(), screen);
+  EXPECT_TRUE(run.toldPrinterFault("/dev/full"));
   const std::string& err = run.terminal.errorOutput();
-  EXPECT_TRUE(onePrinterLine(err, "/dev/full"));
   EXPECT_TRUE(err.ends_with(std::string(": ") + std::strerror(ENOSPC) + "\n")) << err;
   EXPECT_EQ(run.printer.connections(), 0);
 }

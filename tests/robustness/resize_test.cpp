@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
-#include "robustness/dialogue_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
@@ -32,12 +32,10 @@ std::vector<std::string> cutTo(std::vector<std::string> screen, size_t rows, siz
 // nothing spills past its edge; back at 80 x 25 the whole screen is drawn
 // again, and the run goes on to print what was typed.
 TEST(Resize, NothingIsLostAndGrowingBackRepaintsTheWholeScreen) {
-  DialogueRun run;
+  ProgramRun run;
   PtySession& t = run.terminal;
   ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.waitForTitleEditor());
-  t.type("Tit");
-  ASSERT_TRUE(run.waitForRows(6, {"  Tit"}));
+  ASSERT_TRUE(run.typeTitle("Tit"));
 
   t.resize(20, 60);
   t.type("le");

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "robustness/dialogue_run.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
@@ -25,16 +25,14 @@ class TerminatingSignal : public testing::TestWithParam<SignalCase> {};
 // the pause runs out and the next text ends the run on the cleared screen.
 TEST_P(TerminatingSignal, EndsTheRunAsABreakDoes) {
   const SignalCase& c = GetParam();
-  DialogueRun run;
+  ProgramRun run;
   std::vector<std::string> expected(25, "");
   Cursor at{1, 1};
   if (c.inPause) {
     ASSERT_TRUE(run.waitForIntro());
   } else {
     ASSERT_TRUE(run.answerQuality("n"));
-    ASSERT_TRUE(run.waitForTitleEditor());
-    run.terminal.type("Tit");
-    ASSERT_TRUE(run.waitForRows(6, {"  Tit"}));
+    ASSERT_TRUE(run.typeTitle("Tit"));
     expected = run.terminal.rows();
     at = run.terminal.cursor();
   }
@@ -51,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal,
                                          SignalCase{"SigintAtAKey", SIGINT, false},
                                          SignalCase{"SigtermInThePause", SIGTERM, true},
                                          SignalCase{"SigintInThePause", SIGINT, true}),
-                         [](const testing::TestParamInfo<SignalCase>& c) { return c.param.name; });
+                         CaseName());
 
 }  // namespace
 }  // namespace cdinsert::test

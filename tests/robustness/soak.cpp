@@ -25,9 +25,9 @@
 #include <thread>
 #include <vector>
 
-#include "robustness/dialogue_run.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
+#include "support/program_run.h"
 
 namespace cdinsert::test {
 namespace {
@@ -111,7 +111,7 @@ std::string describe(const Dialogue& d) {
 }
 
 testing::AssertionResult completeRun(const Dialogue& d) {
-  DialogueRun run;
+  ProgramRun run;
   testing::AssertionResult ok = run.answerQuality(d.nlq);
   if (ok) ok = run.enterTitle(utf8FromCp437(d.title));
   if (ok) ok = run.answerCount(d.count);

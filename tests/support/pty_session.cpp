@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,9 +20,38 @@ void check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + ": " + std::strerror(errno));
 }
 
-void setFlags(int fd, bool nonBlocking) {
-  check(fcntl(fd, F_SETFD, FD_CLOEXEC) == 0, "fcntl");
-  if (nonBlocking) check(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
+void setNonBlocking(int fd) {
+  check(fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) == 0, "fcntl");
+}
+
+// Both sides of a new pseudo-terminal, close-on-exec from the moment they
+// exist: a child that another thread starts meanwhile inherits neither, and a
+// hang-up comes when this session closes its side.
+void openTerminal(int& master, int& slave) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  check(master >= 0, "posix_openpt");
+  check(grantpt(master) == 0 && unlockpt(master) == 0, "unlockpt");
+  char name[64];
+  check(ptsname_r(master, name, sizeof name) == 0, "ptsname_r");
+  slave = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  check(slave >= 0, name);
+}
+
+bool setWindowSize(int fd, int rows, int columns) {
+  winsize size{};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  return ioctl(fd, TIOCSWINSZ, &size) == 0;
+}
+
+// In the child: `from` becomes descriptor `to`, open across exec. dup2() onto
+// itself would leave close-on-exec set.
+void keepAs(int from, int to) {
+  if (from == to) {
+    fcntl(to, F_SETFD, 0);
+  } else {
+    dup2(from, to);
+  }
 }
 
 // The modes of a freshly opened terminal window, as a shell user finds them.
@@ -39,26 +68,23 @@ termios userModes(int fd) {
 
 PtySession::PtySession(const PtyOptions& options) : terminal_(options.rows, options.columns) {
   ExecImage image(options.argv, options.env, options.workdir);
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
-  check(openpty(&master_, &slave_, nullptr, nullptr, &size) == 0, "openpty");
-  setFlags(master_, true);
-  setFlags(slave_, false);
+  openTerminal(master_, slave_);
+  check(setWindowSize(master_, options.rows, options.columns), "TIOCSWINSZ");
+  setNonBlocking(master_);
   initialModes_ = userModes(slave_);
   int pipeFds[2];
   check(pipe2(pipeFds, O_CLOEXEC) == 0, "pipe2");
   errors_ = pipeFds[0];
-  setFlags(errors_, true);
+  setNonBlocking(errors_);
   initialCursor_ = terminal_.cursor();
   pid_t pid = fork();
   check(pid >= 0, "fork");
   if (pid == 0) {
     setsid();
     ioctl(slave_, TIOCSCTTY, 0);
-    dup2(slave_, STDIN_FILENO);
-    dup2(slave_, STDOUT_FILENO);
-    dup2(pipeFds[1], STDERR_FILENO);
+    keepAs(slave_, STDIN_FILENO);
+    keepAs(slave_, STDOUT_FILENO);
+    keepAs(pipeFds[1], STDERR_FILENO);
     image.exec();
   }
   close(pipeFds[1]);
@@ -183,11 +209,8 @@ void PtySession::type(std::string_view bytes) {
 }
 
 void PtySession::resize(int rows, int columns) {
-  winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows);
-  size.ws_col = static_cast<unsigned short>(columns);
   terminal_.resize(rows, columns);
-  if (ioctl(master_, TIOCSWINSZ, &size) != 0) {
+  if (!setWindowSize(master_, rows, columns)) {
     ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
   }
 }

@@ -26,7 +26,8 @@ struct PtyOptions {
 // Standard input and output are the terminal; standard error is a pipe that
 // the session collects. Output is read only when the test pumps or waits, so
 // nothing runs behind the test's back. The destructor kills a program that is
-// still running.
+// still running. No descriptor of a session reaches another session's program,
+// so sessions may run on several threads at once.
 class PtySession {
  public:
   explicit PtySession(const PtyOptions& options);

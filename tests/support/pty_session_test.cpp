@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <vterm.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "support/captured_run.h"
 #include "support/terminal_modes.h"
@@ -123,6 +125,25 @@ TEST(PtySession, TerminalAnswersTheProgramsQueries) {
             "r=$(dd bs=1 count=6 2>/dev/null); printf '%s' \"$r\" | tr '\\033' E"));
   ASSERT_TRUE(s.exitsWith(0));
   EXPECT_EQ(s.row(2), "  E[2;3R");
+}
+
+// While other threads open sessions, a program still inherits only what it
+// would have alone: no descriptor of another session's terminal.
+TEST(PtySession, ProgramInheritsNoDescriptorOfSessionsOpenedMeanwhile) {
+  const PtyOptions listing = shell("exec ls -m /proc/self/fd");
+  PtySession alone(listing);
+  ASSERT_TRUE(alone.exitsWith(0));
+  std::atomic<bool> done{false};
+  std::thread opener([&] {
+    while (!done) PtySession other(shell("exit 0"));
+  });
+  for (int i = 0; i < 100 && !HasFailure(); ++i) {
+    PtySession s(listing);
+    EXPECT_TRUE(s.exitsWith(0));
+    EXPECT_EQ(s.rows(), alone.rows()) << "run " << i;
+  }
+  done = true;
+  opener.join();
 }
 
 TEST(CapturedRun, RunsWithoutATerminalAndKeepsTheStreamsApart) {

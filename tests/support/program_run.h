@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,33 +25,50 @@ inline const std::string kCountPrompt =
 inline const std::string kFoldHint = "You may find that folding first then cutting works best.";
 inline const std::string kTrapLine = "There has been an error.";
 
-// Options that start the program on an 80 x 25 terminal.
+// Rows 1 to 5 of the title screen.
+std::vector<std::string> titleHeaderRows();
+// The three rulers over the cover lines.
+std::vector<std::string> coverRulerRows();
+// "Working." followed by `dots` dots.
+std::string workingLine(int dots);
+
+// Options that start the program, given `args`, on an 80 x 25 terminal.
 PtyOptions programOptions(std::vector<std::string> env, std::vector<std::string> args = {});
 
-// One run of the program on its own terminal, printing to an emulator. The
-// wait steps return when the screen has reached that point of the dialogue;
-// the answer steps wait for it, then type the keys and Enter.
+// One run of cdinsert on its own 80 x 25 terminal, printing to an emulator
+// unless `env` chooses another port; `argv` starts it another way (a shell
+// that prepares the terminal first), empty for the program alone. The wait
+// steps return once the screen has reached that point of the dialogue; the
+// answer steps wait for it, then type the keys and Enter.
 struct ProgramRun {
-  explicit ProgramRun(std::vector<std::string> env = {});
+  explicit ProgramRun(std::vector<std::string> env = {}, std::vector<std::string> argv = {});
 
   testing::AssertionResult waitForIntro();
   testing::AssertionResult waitForQualityQuestion();
   testing::AssertionResult waitForTitleEditor();
   testing::AssertionResult waitForCountQuestion();
   testing::AssertionResult waitForCoverLine(int k);
-  // "Working." on `row`, followed by `dots` dots.
+  // workingLine(dots) on `row`.
   testing::AssertionResult waitForWorking(int row, int dots);
+  // Rows from `first` on reading exactly `rows`.
+  testing::AssertionResult waitForRows(int first, const std::vector<std::string>& rows,
+                                       std::chrono::milliseconds timeout = kDeadline);
 
   testing::AssertionResult answerQuality(std::string_view keys);
   testing::AssertionResult enterTitle(std::string_view keys);
+  // Waits for the empty title editor and types `text` (plain ASCII) without
+  // Enter; returns once the editor shows it.
+  testing::AssertionResult typeTitle(std::string_view text);
   testing::AssertionResult answerCount(std::string_view keys);
   testing::AssertionResult enterCoverLine(int k, std::string_view keys);
 
-  // Waits for the end: exit status 0, the terminal restored, nothing on
+  // Waits for the end: exit status 0, the terminal as found, nothing on
   // standard error.
   testing::AssertionResult endsCleanly();
   // The terminal's modes, and the cursor's visibility and shape, as found.
   testing::AssertionResult terminalRestored() const;
+  // The printer's fault told on standard error in one line naming `port`.
+  testing::AssertionResult toldPrinterFault(std::string_view port) const;
 
   PrinterEmulator printer;
   PtySession terminal;

@@ -1,6 +1,4 @@
-#include "robustness/dialogue_run.h"
-
-#include <sys/resource.h>
+#include "support/program_run.h"
 
 #include "support/terminal_modes.h"
 
@@ -28,10 +26,9 @@ std::vector<std::string> withPrinter(const PrinterEmulator& printer, std::vector
   return env;
 }
 
-PtyOptions programOptions(std::vector<std::string> env, std::vector<std::string> argv) {
-  PtyOptions options;
-  options.argv = argv.empty() ? std::vector<std::string>{kProgram} : std::move(argv);
-  options.env = std::move(env);
+PtyOptions startedBy(std::vector<std::string> argv, std::vector<std::string> env) {
+  PtyOptions options = programOptions(std::move(env));
+  if (!argv.empty()) options.argv = std::move(argv);
   return options;
 }
 
@@ -49,20 +46,34 @@ std::vector<std::string> coverRulerRows() {
           spaces(11) + "|" + spaces(20) + "|"};
 }
 
-DialogueRun::DialogueRun(std::vector<std::string> env, std::vector<std::string> argv)
-    : terminal(programOptions(withPrinter(printer, std::move(env)), std::move(argv))) {}
+std::string workingLine(int dots) {
+  return "Working." + std::string(static_cast<size_t>(dots), '.');
+}
 
-testing::AssertionResult DialogueRun::waitForIntro() {
+PtyOptions programOptions(std::vector<std::string> env, std::vector<std::string> args) {
+  PtyOptions options;
+  options.argv = {kProgram};
+  options.argv.insert(options.argv.end(), args.begin(), args.end());
+  options.env = std::move(env);
+  return options;
+}
+
+ProgramRun::ProgramRun(std::vector<std::string> env, std::vector<std::string> argv)
+    : terminal(startedBy(std::move(argv), withPrinter(printer, std::move(env)))) {}
+
+testing::AssertionResult ProgramRun::waitForIntro() {
   return terminal.waitForText(4, " Control-Break will get you out of this program.");
 }
 
-testing::AssertionResult DialogueRun::waitForQualityQuestion() {
+testing::AssertionResult ProgramRun::waitForQualityQuestion() {
   return terminal.waitUntil(
-      [](const PtySession& s) { return s.row(3) == kQualityPrompt && cursorAt(s, 3, 62); },
+      [](const PtySession& s) {
+        return s.row(1) == kQualityHint && s.row(3) == kQualityPrompt && cursorAt(s, 3, 62);
+      },
       "the print-quality question");
 }
 
-testing::AssertionResult DialogueRun::waitForTitleEditor() {
+testing::AssertionResult ProgramRun::waitForTitleEditor() {
   return terminal.waitUntil(
       [](const PtySession& s) {
         return s.row(1).starts_with("This title line") && s.row(6).empty() && cursorAt(s, 6, 3);
@@ -70,13 +81,13 @@ testing::AssertionResult DialogueRun::waitForTitleEditor() {
       "the empty title editor");
 }
 
-testing::AssertionResult DialogueRun::waitForCountQuestion() {
+testing::AssertionResult ProgramRun::waitForCountQuestion() {
   return terminal.waitUntil(
       [](const PtySession& s) { return s.row(8) == kCountPrompt && cursorAt(s, 8, 69); },
       "the line-count question");
 }
 
-testing::AssertionResult DialogueRun::waitForCoverLine(int k) {
+testing::AssertionResult ProgramRun::waitForCoverLine(int k) {
   std::string label = "Line " + std::to_string(k) + "  " + spaces(3);
   return terminal.waitUntil(
       [&](const PtySession& s) {
@@ -85,31 +96,42 @@ testing::AssertionResult DialogueRun::waitForCoverLine(int k) {
       "the editor of cover line " + std::to_string(k));
 }
 
-testing::AssertionResult DialogueRun::waitForRows(int first, const std::vector<std::string>& rows,
-                                                  std::chrono::milliseconds timeout) {
-  int last = first + static_cast<int>(rows.size()) - 1;
-  return terminal.waitUntil(
-      [&](const PtySession& s) { return rowsOf(s, first, last) == rows; },
-      "rows " + std::to_string(first) + " to " + std::to_string(last) + " as expected", timeout);
+testing::AssertionResult ProgramRun::waitForWorking(int row, int dots) {
+  return waitForRows(row, {workingLine(dots)});
 }
 
-testing::AssertionResult DialogueRun::answerQuality(std::string_view keys) {
+testing::AssertionResult ProgramRun::waitForRows(int first, const std::vector<std::string>& rows,
+                                                 std::chrono::milliseconds timeout) {
+  int last = first + static_cast<int>(rows.size()) - 1;
+  std::string what = "row " + std::to_string(first) +
+                     (last > first ? " to " + std::to_string(last) : "") + " as expected";
+  return terminal.waitUntil([&](const PtySession& s) { return rowsOf(s, first, last) == rows; },
+                            what, timeout);
+}
+
+testing::AssertionResult ProgramRun::answerQuality(std::string_view keys) {
   return typed(waitForQualityQuestion(), terminal, keys);
 }
 
-testing::AssertionResult DialogueRun::enterTitle(std::string_view keys) {
+testing::AssertionResult ProgramRun::enterTitle(std::string_view keys) {
   return typed(waitForTitleEditor(), terminal, keys);
 }
 
-testing::AssertionResult DialogueRun::answerCount(std::string_view keys) {
+testing::AssertionResult ProgramRun::typeTitle(std::string_view text) {
+  if (testing::AssertionResult ready = waitForTitleEditor(); !ready) return ready;
+  terminal.type(text);
+  return waitForRows(6, {"  " + std::string(text)});
+}
+
+testing::AssertionResult ProgramRun::answerCount(std::string_view keys) {
   return typed(waitForCountQuestion(), terminal, keys);
 }
 
-testing::AssertionResult DialogueRun::enterCoverLine(int k, std::string_view keys) {
+testing::AssertionResult ProgramRun::enterCoverLine(int k, std::string_view keys) {
   return typed(waitForCoverLine(k), terminal, keys);
 }
 
-testing::AssertionResult DialogueRun::endsCleanly() {
+testing::AssertionResult ProgramRun::endsCleanly() {
   if (testing::AssertionResult exited = terminal.exitsWith(0); !exited) return exited;
   if (testing::AssertionResult restored = terminalRestored(); !restored) return restored;
   if (!terminal.errorOutput().empty()) {
@@ -118,7 +140,7 @@ testing::AssertionResult DialogueRun::endsCleanly() {
   return testing::AssertionSuccess();
 }
 
-testing::AssertionResult DialogueRun::terminalRestored() const {
+testing::AssertionResult ProgramRun::terminalRestored() const {
   if (testing::AssertionResult modes = sameModes(terminal.initialModes(), terminal.modes());
       !modes) {
     return modes;
@@ -131,19 +153,19 @@ testing::AssertionResult DialogueRun::terminalRestored() const {
   return testing::AssertionSuccess();
 }
 
+testing::AssertionResult ProgramRun::toldPrinterFault(std::string_view port) const {
+  const std::string& err = terminal.errorOutput();
+  bool oneLine = err.ends_with("\n") && err.find('\n') == err.size() - 1;
+  if (oneLine && err.starts_with("cdinsert: printer ") && err.find(port) != std::string::npos) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "stderr: \"" << err << "\"";
+}
+
 std::vector<std::string> rowsOf(const PtySession& terminal, int first, int last) {
   std::vector<std::string> rows;
   for (int r = first; r <= last; ++r) rows.push_back(terminal.row(r));
   return rows;
-}
-
-std::chrono::microseconds reapedChildrenCpuTime() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto micros = [](const timeval& t) {
-    return std::chrono::seconds{t.tv_sec} + std::chrono::microseconds{t.tv_usec};
-  };
-  return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
 }  // namespace cdinsert::test
