@@ -18,9 +18,10 @@ std::string pasteOf(size_t n) {
 }
 
 // A title pasted far past what the text store holds ends in its error, soon,
-// and the run ends normally. The part of the paste the program never reads
-// stays in the terminal's queue for the shell; the user's echo is off here,
-// so that the terminal driver does not show it over the program's last screen.
+// and the run ends normally. What had reached the terminal unread is dropped
+// when the program gives it back, but the rest of a paste still arriving then
+// goes to the shell, as with any program; the user's echo is off here, so that
+// the terminal driver does not show it over the program's last screen.
 TEST(Paste, HugeTitleEndsInTheTextStoreError) {
   const std::string kMessage = "error 14 - Out of string space memory. Limit 64k.";
   ProgramRun run({}, {"/bin/sh", "-c", "stty -echo && exec \"$0\"", kProgram});
