@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "key_text.h"
+
 namespace cdinsert::platform {
 namespace {
 
@@ -28,20 +30,6 @@ struct Case {
   std::vector<Key> keys;
   bool pending = false;  // an Esc still waits for more at the end
 };
-
-std::string describe(const std::vector<Key>& keys) {
-  std::string out;
-  for (const Key& key : keys) {
-    if (key.id == KeyId::kLeftArrow) {
-      out += "<left>";
-    } else if (key.id == KeyId::kOtherExtended) {
-      out += "<other>";
-    } else {
-      out += "<" + std::to_string(key.character) + ">";
-    }
-  }
-  return out;
-}
 
 std::vector<Key> decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
   std::deque<Key> keys;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "key_text.h"
 #include "support/virtual_terminal.h"
 
 namespace cdinsert::platform {
@@ -44,20 +45,6 @@ void setSize(int fd, int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ioctl(fd, TIOCSWINSZ, &size);
-}
-
-std::string describe(const std::deque<Key>& keys) {
-  std::string out;
-  for (const Key& key : keys) {
-    if (key.id == KeyId::kLeftArrow) {
-      out += "<left>";
-    } else if (key.id == KeyId::kOtherExtended) {
-      out += "<other>";
-    } else {
-      out += "<" + std::to_string(key.character) + ">";
-    }
-  }
-  return out;
 }
 
 // A pseudo-terminal: the program's side is the slave, the test types on and
