@@ -307,8 +307,8 @@ HOW = """\
   over the same kind of socket, one byte and one answer at a time. Typical runs
   and bare loops alternate, and the medians are compared. Both are dominated
   by one process waking the other for every byte, which depends on how each
-  client waits (a blocking read in the bare loop; a non-blocking read, then
-  poll, in cdinsert), so a ratio a little under 1 is no sign of less work.
+  client waits (a blocking read in the bare loop; a poll, then a non-blocking
+  read, in cdinsert), so a ratio a little under 1 is no sign of less work.
 """
 
 

@@ -89,7 +89,7 @@ void PosixTerminal::watchBreak(BreakRequest& request) {
 }
 
 void PosixTerminal::takeReady(std::deque<Key>& queue) {
-  if (!inputEnded_ && !restored_) readAvailable(queue);
+  if (!inputEnded_ && !restored_) readAvailable(queue, false);
 }
 
 void PosixTerminal::wait(std::deque<Key>& queue) {
@@ -107,30 +107,38 @@ void PosixTerminal::wait(std::deque<Key>& queue) {
       signals_.drainWake();
       return;
     } else {
-      readAvailable(queue);
+      readAvailable(queue, true);
     }
   }
 }
 
 // Reads what has arrived without blocking: the terminal's read waits for one
 // byte, so each read follows a poll that found input.
-void PosixTerminal::readAvailable(std::deque<Key>& queue) {
+void PosixTerminal::readAvailable(std::deque<Key>& queue, bool known) {
   std::array<char, 4096> buffer;
   std::size_t taken = 0;
   while (!inputEnded_ && taken < kMostReadAtOnce) {
-    pollfd fd{inFd_, POLLIN, 0};
-    const int ready = poll(&fd, 1, 0);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
+    if (!known && !inputWaiting()) return;
     const ssize_t n = read(inFd_, buffer.data(), buffer.size());
     if (n > 0) {
       decoder_.feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), queue);
       taken += static_cast<std::size_t>(n);
+      // A read that did not fill the buffer took all there was.
+      if (static_cast<std::size_t>(n) < buffer.size()) return;
+      known = false;
     } else if (n < 0 && errno == EAGAIN) {
       return;
     } else if (n == 0 || errno != EINTR) {
       endOfInput();
     }
+  }
+}
+
+bool PosixTerminal::inputWaiting() const {
+  for (;;) {
+    pollfd fd{inFd_, POLLIN, 0};
+    const int ready = poll(&fd, 1, 0);
+    if (ready >= 0 || errno != EINTR) return ready > 0;
   }
 }
 

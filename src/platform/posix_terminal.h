@@ -45,7 +45,10 @@ class PosixTerminal : public Terminal, public Keyboard {
   void wait(std::deque<Key>& queue) override;
 
  private:
-  void readAvailable(std::deque<Key>& queue);
+  // Reads and decodes what input there is; `known` when a wait has just
+  // found some.
+  void readAvailable(std::deque<Key>& queue, bool known);
+  bool inputWaiting() const;
   void endOfInput();
   void send(std::string_view bytes);
   bool awaitWritable(int timeoutMs) const;
