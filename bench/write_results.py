@@ -23,12 +23,11 @@ FIELD_CASES = {
 WHY = {
     "key_cpu": (
         "Most of a key's CPU is system calls on the terminal. Per key the terminal code "
-        "makes four poll calls (the wait, and one with a zero time-out before and after "
-        "each read, src/platform/posix_terminal.cpp readAvailable and takeReady), one read "
-        "of the pseudo-terminal and one write; the screen painter compares all 2,000 cells "
-        "on every paint (src/platform/screen_painter.cpp paint). Could improve: read without "
-        "the zero-time-out polls (VMIN=0, or read only after a poll that found input), and "
-        "let the painter skip rows the console did not touch."),
+        "makes two poll calls (the look for keys already typed before a refresh, and the "
+        "wait), one read of the pseudo-terminal and one write "
+        "(src/platform/posix_terminal.cpp takeReady, wait, readAvailable); the screen "
+        "painter compares all 2,000 cells on every paint (src/platform/screen_painter.cpp "
+        "paint). Could improve: let the painter skip rows the console did not touch."),
     "key_bytes": (
         "A cover-line key should cost its glyph, plus a short cursor move for Backspace. "
         "More means the painter sent an absolute move or redrew unchanged cells "
@@ -65,11 +64,10 @@ WHY = {
         "start (src/platform/monotonic_clock.cpp waitForTickChange); on a heavily loaded "
         "machine a late wake-up alone can push the longest past 1.98 s."),
     "print_ratio": (
-        "Per byte cdinsert writes the byte and then reads the answer from a non-blocking "
-        "socket: the first read usually finds nothing yet (EAGAIN), so it polls and reads "
-        "again (src/platform/ports/descriptor_io.cpp readByteBefore), two system calls "
-        "more than the bare loop's blocking read. Could improve: a blocking socket with "
-        "SO_RCVTIMEO and SO_SNDTIMEO for the port time-out."),
+        "Per byte cdinsert writes the byte, polls for the answer within the port time-out "
+        "and reads it from a non-blocking socket (src/platform/ports/descriptor_io.cpp "
+        "readByteBefore): one system call more than the bare loop's blocking read. Could "
+        "improve: a blocking socket with SO_RCVTIMEO and SO_SNDTIMEO for the time-out."),
 }
 
 
