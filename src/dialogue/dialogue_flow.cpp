@@ -6,7 +6,6 @@
 
 #include "cover/cover_rows.h"
 #include "cover/print_job.h"
-#include "dialogue/field_editors.h"
 #include "services/errors.h"
 
 namespace cdinsert {
@@ -81,7 +80,7 @@ bool DialogueFlow::takeTitle() {
   showLine("                                           Max");
   showLine("  1                    22                   44");
   showLine("  |                    |                     |");
-  FieldEditors(console_).editTitle(request_.titleText);
+  editors_.editTitle(request_.titleText);
   const std::optional<int> spaces = titleSpacesFor(request_.titleText.size());
   if (spaces) {
     titleSpaces_ = *spaces;
@@ -106,14 +105,13 @@ void DialogueFlow::takeCoverLines() {
   showLine("                              Max");
   showLine("           1                   22");
   showLine("           |                    |");
-  FieldEditors editors(console_);
   const float limit = request_.lineCount;
   for (float k = 1; k <= limit; ++k) {
     const int line = static_cast<int>(k);
     console_.setCursor(line + 11, 1);
     console_.showCursor(0);
     console_.showText(lineLabel(k));
-    editors.editCoverLine(request_.coverLine(line), line);
+    editors_.editCoverLine(request_.coverLine(line), line);
   }
 }
 

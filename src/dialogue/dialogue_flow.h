@@ -3,6 +3,7 @@
 
 #include "cover/cover_request.h"
 #include "dialogue/error_trap.h"
+#include "dialogue/field_editors.h"
 #include "services/console.h"
 #include "services/printer_channel.h"
 
@@ -17,7 +18,7 @@ extern const char* const contactLines[5];
 class DialogueFlow {
  public:
   DialogueFlow(Console& console, ErrorTrap& trap, PrinterChannel& printer)
-      : console_(console), trap_(trap), printer_(printer) {}
+      : console_(console), trap_(trap), printer_(printer), editors_(console) {}
 
   [[noreturn]] void run();
 
@@ -35,6 +36,7 @@ class DialogueFlow {
   Console& console_;
   ErrorTrap& trap_;
   PrinterChannel& printer_;
+  FieldEditors editors_;  // one pair of editors, sharing one lastKey, for the run
   CoverRequest request_;
   int titleSpaces_ = 0;
 };

@@ -86,7 +86,6 @@ void Console::endProgram() {
 
 void Console::writeScreenBytes(std::string_view bytes) {
   for (const char byte : bytes) writeByte(static_cast<unsigned char>(byte));
-  dirty_ = true;
 }
 
 void Console::writeByte(unsigned char byte) {
