@@ -1,6 +1,6 @@
 #include "emulated_screen.h"
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace cdinsert::bench {
 

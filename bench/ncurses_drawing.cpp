@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 // Functions only: the ncurses macros (move, clear, ...) would clash with C++.
 #define NCURSES_NOMACROS

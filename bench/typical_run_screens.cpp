@@ -7,7 +7,7 @@
 #include "dialogue/dialogue_flow.h"
 #include "fakes/fakes.h"
 #include "services/console.h"
-#include "services/printer_channel.h"
+#include "print/printer_channel.h"
 
 namespace cdinsert::bench {
 
@@ -30,8 +30,7 @@ std::vector<Screen> recordTypicalRun() {
   fakes::FakeClock clock;
   fakes::RecordingPort port;
   Console console(terminal, keyboard, clock);
-  PrinterChannel printer(console, port);
-  const int16_t error = runProgram(console, printer);
+  const int16_t error = runProgram(console, port);
   if (error != 0) throw std::runtime_error("the typical run raised error " + std::to_string(error));
   if (port.bytes.empty()) throw std::runtime_error("the typical run printed nothing");
   return std::move(terminal.screens);

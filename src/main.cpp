@@ -14,7 +14,6 @@
 #include "platform/posix_terminal.h"
 #include "services/console.h"
 #include "services/errors.h"
-#include "services/printer_channel.h"
 
 namespace {
 
@@ -79,8 +78,7 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
       platform::PosixTerminal& terminal;
       ~RestoreFirst() { terminal.restore(); }
     } restoreFirst{terminal};
-    PrinterChannel printer(console, port);
-    error = runProgram(console, printer);
+    error = runProgram(console, port);
   }
   if (isPrinterError(error))
     reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());

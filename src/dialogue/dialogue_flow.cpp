@@ -4,8 +4,8 @@
 #include <new>
 #include <string>
 
-#include "cover/cover_rows.h"
-#include "cover/print_job.h"
+#include "print/cover_rows.h"
+#include "print/print_job.h"
 #include "services/errors.h"
 
 namespace cdinsert {
@@ -118,7 +118,8 @@ void DialogueFlow::takeCoverLines() {
 void DialogueFlow::printInsert() {
   showLine(" ");
   console_.showText("Working.");
-  printCover(printer_, console_, request_, titleSpaces_);
+  printCover(printer_, watch_, request_, titleSpaces_);
+  printer_.printerEndJob();
 }
 
 void DialogueFlow::showClosingScreen() {
@@ -131,12 +132,12 @@ void DialogueFlow::showClosingScreen() {
   console_.endProgram();
 }
 
-int16_t runProgram(Console& console, PrinterChannel& printer) {
+int16_t runProgram(Console& console, PrinterPort& port) {
   ErrorTrap trap;
   console.startConsole();
   try {
     try {
-      DialogueFlow(console, trap, printer).run();
+      DialogueFlow(console, trap, port).run();
     } catch (const std::bad_alloc&) {
       raiseError(kOutOfMemory);
     }

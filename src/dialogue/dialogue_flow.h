@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "cover/cover_request.h"
+#include "print/cover_request.h"
+#include "dialogue/console_watch.h"
 #include "dialogue/error_trap.h"
 #include "dialogue/field_editors.h"
 #include "services/console.h"
-#include "services/printer_channel.h"
+#include "print/printer_channel.h"
+#include "print/printer_port.h"
 
 namespace cdinsert {
 
@@ -17,8 +19,8 @@ extern const char* const contactLines[5];
 // insert. It owns what the user entered for the whole run.
 class DialogueFlow {
  public:
-  DialogueFlow(Console& console, ErrorTrap& trap, PrinterChannel& printer)
-      : console_(console), trap_(trap), printer_(printer), editors_(console) {}
+  DialogueFlow(Console& console, ErrorTrap& trap, PrinterPort& port)
+      : console_(console), trap_(trap), watch_(console), printer_(watch_, port), editors_(console) {}
 
   [[noreturn]] void run();
 
@@ -35,15 +37,16 @@ class DialogueFlow {
 
   Console& console_;
   ErrorTrap& trap_;
-  PrinterChannel& printer_;
+  ConsoleWatch watch_;
+  PrinterChannel printer_;
   FieldEditors editors_;  // one pair of editors, sharing one lastKey, for the run
   CoverRequest request_;
   int titleSpaces_ = 0;
 };
 
-// One run of the program: the console started: the dialogue, and the error
-// trap for whatever it raises. Returns the number of the error that ended
-// the run, or 0.
-int16_t runProgram(Console& console, PrinterChannel& printer);
+// One run of the program: the console started: the dialogue, printing
+// through `port`, and the error trap for whatever it raises. Returns the
+// number of the error that ended the run, or 0.
+int16_t runProgram(Console& console, PrinterPort& port);
 
 }  // namespace cdinsert

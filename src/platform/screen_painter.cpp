@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "platform/cursor_motion.h"
 
 namespace cdinsert::platform {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "render/cell_graphics.h"
 #include "render/paper.h"
 #include "render/render_error.h"

@@ -16,7 +16,6 @@ using fakes::rowText;
 // saw it at every wait for a key.
 struct DialogueRun : fakes::FakeConsole {
   fakes::RecordingPort port;
-  PrinterChannel printer{console, port};
   std::vector<Screen> seen;
   std::vector<std::string> printedAtWait;
   int16_t error = -1;
@@ -28,7 +27,7 @@ struct DialogueRun : fakes::FakeConsole {
     };
   }
   DialogueRun(const DialogueRun&) = delete;
-  void run() { error = runProgram(console, printer); }
+  void run() { error = runProgram(console, port); }
   const Screen& screen() const { return console.screen(); }
   std::vector<std::string> rows(const Screen& s, int from, int to) const {
     std::vector<std::string> out;

@@ -12,7 +12,9 @@
 #include "services/clock.h"
 #include "services/console.h"
 #include "services/keyboard.h"
-#include "services/printer_port.h"
+#include "print/print_watch.h"
+#include "print/printer_port.h"
+#include "services/errors.h"
 #include "services/screen.h"
 #include "services/terminal.h"
 
@@ -106,6 +108,22 @@ struct FakeConsole {
   Console console{terminal, keyboard, clock};
 };
 
+// The print pipeline's front end, as the pipeline tests see it: a break to
+// ask for, and a count of what the pipeline told it.
+class FakePrintWatch : public PrintWatch {
+ public:
+  void checkBreak() override {
+    if (!breakPending) return;
+    breakPending = false;
+    throw ProgramEnd{};
+  }
+  void beforePrinterWait() override { ++waits; }
+  void rowSent() override { ++rows; }
+  bool breakPending = false;
+  int waits = 0;
+  int rows = 0;
+};
+
 // Records every byte and answers each with a status: ready, unless the
 // test chose another answer for the byte at a given index.
 class RecordingPort : public PrinterPort {
@@ -116,7 +134,13 @@ class RecordingPort : public PrinterPort {
     bytes += static_cast<char>(byte);
     return kStatusReady;
   }
+  uint8_t endJob() override {
+    ++jobsEnded;
+    return endStatus;
+  }
   std::string bytes;  // the bytes taken
+  int jobsEnded = 0;
+  uint8_t endStatus = kStatusReady;  // the answer to the end of the job
   std::size_t attempts = 0;
   std::size_t failAt = SIZE_MAX;
   uint8_t failStatus = kStatusReady;

@@ -33,6 +33,7 @@ class OneFaultPort : public PrinterPort {
     bytes += static_cast<char>(byte);
     return kStatusReady;
   }
+  uint8_t endJob() override { return kStatusReady; }
   std::string bytes;
   std::function<void()> onFirstByte;
 
@@ -122,7 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fakes::FakeConsole fake;
   fakes::FakeKeyboard& keyboard = fake.keyboard;
   Console& console = fake.console;
-  PrinterChannel printer(console, port);
   scriptKeys(keyboard, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
 
   keyboard.onWait = [&] { checkCursor(console.screen()); };
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       asked = asked || fakes::rowText(screen, r).starts_with("How many lines");
     require(asked && screen.cursorColumn == 1);
   };
-  runProgram(console, printer);
+  runProgram(console, port);
   checkCursor(console.screen());
   require(countRows(console.screen(), "There has been an error.") <= 1);
   checkFramedRows(port.bytes);

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 #include "support/virtual_terminal.h"
 
 namespace cdinsert::platform {

@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-#include "platform/cp437.h"
+#include "cp437/cp437.h"
 
 namespace cdinsert::render {
 

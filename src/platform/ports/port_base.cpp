@@ -9,6 +9,11 @@ uint8_t PortBase::sendByte(uint8_t byte) {
   return deliver(byte);
 }
 
+uint8_t PortBase::endJob() {
+  if (failedStatus_ != 0) return failedStatus_;
+  return completeJob();
+}
+
 uint8_t PortBase::fail(uint8_t status, std::string reason) {
   failedStatus_ = status;
   reason_ = std::move(reason);

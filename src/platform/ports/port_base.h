@@ -12,6 +12,7 @@ namespace cdinsert::platform {
 class PortBase : public SystemPrinterPort {
  public:
   uint8_t sendByte(uint8_t byte) final;
+  uint8_t endJob() final;
   std::string name() const override { return name_; }
   std::string failureReason() const override { return reason_; }
 
@@ -21,6 +22,9 @@ class PortBase : public SystemPrinterPort {
   // Hands one byte to the printer; returns its status, through fail() when
   // the byte was not taken.
   virtual uint8_t deliver(uint8_t byte) = 0;
+  // Finishes the job once its last byte has been delivered; returns its
+  // status as deliver() does. A port that holds nothing has nothing to do.
+  virtual uint8_t completeJob() { return kStatusReady; }
 
   uint8_t fail(uint8_t status, std::string reason);
   uint8_t failWithError(uint8_t status, int error);

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "services/printer_port.h"
+#include "print/printer_port.h"
 
 namespace cdinsert::platform {
 

@@ -1,4 +1,4 @@
-#include "services/printer_channel.h"
+#include "print/printer_channel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,10 @@
 namespace cdinsert {
 namespace {
 
-struct PrinterChannelTest : ::testing::Test, fakes::FakeConsole {
+struct PrinterChannelTest : ::testing::Test {
+  fakes::FakePrintWatch watch;
   fakes::RecordingPort port;
-  PrinterChannel channel{console, port};
+  PrinterChannel channel{watch, port};
 
   void moveToColumn(int column) {
     channel.printerSend(std::string(static_cast<std::size_t>(column), 'p'));
@@ -67,7 +68,7 @@ TEST_F(PrinterChannelTest, StatusBitsGiveTheirErrorInOrder) {
     fakes::RecordingPort failing;
     failing.failAt = 0;
     failing.failStatus = status;
-    PrinterChannel fresh{console, failing};
+    PrinterChannel fresh{watch, failing};
     int16_t raised = 0;
     try {
       fresh.printerSend("ab");
@@ -91,17 +92,36 @@ TEST_F(PrinterChannelTest, AFailedCarriageReturnLeavesItsLineFeedUnsent) {
 }
 
 TEST_F(PrinterChannelTest, APendingBreakStopsTheNextTextButNotALineEnd) {
-  console.startConsole();
-  console.breakRequest().request();
+  watch.breakPending = true;
   channel.printerEndLine();
   EXPECT_THROW(channel.printerSend("ab"), ProgramEnd);
   EXPECT_EQ(port.bytes, "\r\n");
 }
 
-TEST_F(PrinterChannelTest, TheScreenIsShownBeforeThePrinterIsWaitedFor) {
-  console.showText("Working.");
-  channel.printerSend("a");
-  EXPECT_EQ(fakes::rowText(terminal.shown, 1), "Working.");
+TEST_F(PrinterChannelTest, TheFrontEndHearsOfEveryWaitBeforeIt) {
+  channel.printerSend("ab");
+  EXPECT_EQ(watch.waits, 2);
+  channel.printerEndJob();
+  EXPECT_EQ(watch.waits, 3);
+  EXPECT_EQ(port.jobsEnded, 1);
+  EXPECT_EQ(port.bytes, "ab") << "the end of the job adds no byte";
+}
+
+TEST_F(PrinterChannelTest, TheEndOfTheJobIsCheckedAsAByteIs) {
+  const std::pair<uint8_t, int16_t> cases[] = {
+      {kStatusOutOfPaper, kPrinterOutOfPaper},
+      {kStatusIoError, kPrinterIoError},
+      {kStatusTimeOut, kPrinterTimeOut},
+  };
+  for (auto [status, error] : cases) {
+    port.endStatus = status;
+    try {
+      channel.printerEndJob();
+      ADD_FAILURE() << "no error for status " << int(status);
+    } catch (const RaisedError& e) {
+      EXPECT_EQ(e.number, error);
+    }
+  }
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/console.h"
-#include "services/printer_port.h"
+#include "print/print_watch.h"
+#include "print/printer_port.h"
 
 namespace cdinsert {
 
@@ -13,19 +13,23 @@ class PrinterChannel {
  public:
   static constexpr int printerWidth = 80;
 
-  PrinterChannel(Console& console, PrinterPort& port) : console_(console), port_(port) {}
+  PrinterChannel(PrintWatch& watch, PrinterPort& port) : watch_(watch), port_(port) {}
 
   // Sends a text with no line end of its own; a pending break ends the run
   // before any of it is sent.
   void printerSend(std::string_view text);
   // Sends CR LF.
   void printerEndLine();
+  // Tells the port that the job is complete; its answer is checked as a
+  // byte's would be.
+  void printerEndJob();
   int printerColumn() const { return printerColumn_; }
 
  private:
   void printerSendByte(uint8_t byte);
+  static void checkStatus(uint8_t status);
 
-  Console& console_;
+  PrintWatch& watch_;
   PrinterPort& port_;
   int printerColumn_ = 0;
 };

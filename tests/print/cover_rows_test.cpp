@@ -1,4 +1,4 @@
-#include "cover/cover_rows.h"
+#include "print/cover_rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "services/printer_channel.h"
+#include "print/printer_channel.h"
 
 #include "services/errors.h"
 
@@ -9,7 +9,7 @@ constexpr uint8_t kCarriageReturn = 0x0D, kLineFeed = 0x0A;
 }
 
 void PrinterChannel::printerSend(std::string_view text) {
-  console_.checkBreak();
+  watch_.checkBreak();
   if (printerColumn_ + static_cast<long>(text.size()) > printerWidth) printerEndLine();
   for (const char byte : text) {
     printerSendByte(static_cast<uint8_t>(byte));
@@ -23,9 +23,17 @@ void PrinterChannel::printerEndLine() {
   printerColumn_ = 0;
 }
 
+void PrinterChannel::printerEndJob() {
+  watch_.beforePrinterWait();
+  checkStatus(port_.endJob());
+}
+
 void PrinterChannel::printerSendByte(uint8_t byte) {
-  console_.flush();
-  const uint8_t status = port_.sendByte(byte);
+  watch_.beforePrinterWait();
+  checkStatus(port_.sendByte(byte));
+}
+
+void PrinterChannel::checkStatus(uint8_t status) {
   if (status & kStatusOutOfPaper) raiseError(kPrinterOutOfPaper);
   if (status & kStatusIoError) raiseError(kPrinterIoError);
   if (status & kStatusTimeOut) raiseError(kPrinterTimeOut);

@@ -1,10 +1,10 @@
-#include "cover/print_job.h"
+#include "print/print_job.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "cover/cover_rows.h"
+#include "print/cover_rows.h"
 #include "fakes/fakes.h"
 #include "services/errors.h"
 #include "support/insert_stream.h"
@@ -12,23 +12,17 @@
 namespace cdinsert {
 namespace {
 
-using fakes::rowText;
-
 std::string expectedStream(const std::string& nlq, const std::string& title,
                            const std::vector<std::string>& lines) {
   return test::expectedInsert(nlq, title, lines).bytes;
 }
 
-struct PrintJobTest : ::testing::Test, fakes::FakeConsole {
+struct PrintJobTest : ::testing::Test {
+  fakes::FakePrintWatch watch;
   fakes::RecordingPort port;
-  PrinterChannel printer{console, port};
+  PrinterChannel printer{watch, port};
   CoverRequest request;
 
-  void SetUp() override {
-    console.startConsole();
-    console.clearScreen();
-    console.showText("Working.");
-  }
   void enter(const std::string& nlq, const std::string& title,
              const std::vector<std::string>& lines) {
     request.nlqAnswer = Text(nlq);
@@ -37,7 +31,7 @@ struct PrintJobTest : ::testing::Test, fakes::FakeConsole {
   }
   void print() {
     sendPrinterSetup(printer, request.nlqAnswer.view());
-    printCover(printer, console, request, *titleSpacesFor(request.titleText.size()));
+    printCover(printer, watch, request, *titleSpacesFor(request.titleText.size()));
   }
 };
 
@@ -73,11 +67,11 @@ TEST_F(PrintJobTest, SetupSendsOnlyTheModesAndNoLineEnd) {
   EXPECT_EQ(port.bytes, "\x1bG");
 }
 
-TEST_F(PrintJobTest, OneDotPerBodyRowAndNothingElseOnTheScreen) {
+TEST_F(PrintJobTest, TheFrontEndHearsOfEachBodyRowAndTheJobIsLeftOpen) {
   enter("n", "t", {"a"});
   print();
-  EXPECT_EQ(rowText(console.screen(), 1), "Working." + std::string(29, '.'));
-  EXPECT_EQ(console.screen().cursorRow, 1) << "no line end on the screen";
+  EXPECT_EQ(watch.rows, 29);
+  EXPECT_EQ(port.jobsEnded, 0) << "the front end ends the job, after its last insert";
 }
 
 TEST_F(PrintJobTest, AFailureAtBodyRowKStopsTheStreamThere) {
@@ -85,25 +79,24 @@ TEST_F(PrintJobTest, AFailureAtBodyRowKStopsTheStreamThere) {
   const std::string full = expectedStream("y", "t", {"a", "b"});
   for (int k : {1, 5, 29}) {
     SCOPED_TRACE(k);
-    console.clearScreen();
-    console.showText("Working.");
+    fakes::FakePrintWatch rowWatch;
     // The failing byte: the third byte of body row k.
     std::size_t rowStart = 0;
     for (int line = 0; line < 5 + k - 1; ++line) rowStart = full.find("\r\n", rowStart) + 2;
     fakes::RecordingPort failing;
     failing.failAt = rowStart + 2;
     failing.failStatus = kStatusOutOfPaper;
-    PrinterChannel channel{console, failing};
+    PrinterChannel channel{rowWatch, failing};
     try {
       sendPrinterSetup(channel, "y");
-      printCover(channel, console, request, *titleSpacesFor(1));
+      printCover(channel, rowWatch, request, *titleSpacesFor(1));
       ADD_FAILURE() << "no error";
     } catch (const RaisedError& e) {
       EXPECT_EQ(e.number, kPrinterOutOfPaper);
     }
     EXPECT_EQ(failing.bytes, full.substr(0, rowStart + 2));
     EXPECT_EQ(failing.attempts, rowStart + 3);
-    EXPECT_EQ(rowText(console.screen(), 1), "Working." + std::string(k - 1, '.'));
+    EXPECT_EQ(rowWatch.rows, k - 1);
   }
 }
 

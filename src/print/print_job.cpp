@@ -1,6 +1,6 @@
-#include "cover/print_job.h"
+#include "print/print_job.h"
 
-#include "cover/cover_rows.h"
+#include "print/cover_rows.h"
 
 namespace cdinsert {
 
@@ -46,7 +46,7 @@ void sendPrinterSetup(PrinterChannel& printer, std::string_view nlqAnswer) {
   sendCode(printer, kDoubleStrike);
 }
 
-void printCover(PrinterChannel& printer, Console& console, const CoverRequest& request,
+void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& request,
                 int titleSpaces) {
   const std::string titleRow = buildTitleRow(request.titleText.view(), titleSpaces);
   sendCodeLine(printer, kEighthInchSpacing);
@@ -56,7 +56,7 @@ void printCover(PrinterChannel& printer, Console& console, const CoverRequest& r
   sendRowWithSpacing(printer, blankFramedRow, kSixthInchSpacing);
   for (int k = 1; k <= CoverRequest::kBodyRows; ++k) {
     sendLine(printer, buildBodyRow(request, k));
-    console.showText(".");
+    watch.rowSent();
   }
   sendLine(printer, blankFramedRow);
   sendRowWithSpacing(printer, blankFramedRow, kEighthInchSpacing);

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cover/cover_request.h"
+#include "print/cover_request.h"
 
 namespace cdinsert {
 

@@ -16,6 +16,10 @@ class PrinterPort {
  public:
   virtual ~PrinterPort() = default;
   virtual uint8_t sendByte(uint8_t byte) = 0;
+  // The job is complete: the port finishes what it holds (a file put in
+  // place, pages rendered, a job handed on) and answers with a status that
+  // counts as the job's last byte's. No byte is added to the stream.
+  virtual uint8_t endJob() = 0;
 };
 
 }  // namespace cdinsert

@@ -1,0 +1,21 @@
+#pragma once
+#include "print/print_watch.h"
+#include "services/console.h"
+
+namespace cdinsert {
+
+// The dialogue's answer to the print pipeline: a break is taken where the
+// console looks for it, the screen is brought up to date before each printer
+// wait, and each front-panel row shows one "." after "Working.".
+class ConsoleWatch final : public PrintWatch {
+ public:
+  explicit ConsoleWatch(Console& console) : console_(console) {}
+  void checkBreak() override { console_.checkBreak(); }
+  void beforePrinterWait() override { console_.flush(); }
+  void rowSent() override { console_.showText("."); }
+
+ private:
+  Console& console_;
+};
+
+}  // namespace cdinsert
