@@ -10,7 +10,7 @@
 
 namespace cdinsert {
 
-const char* const contactLines[5] = {
+const char* const kContactLines[5] = {
     "cdinsert " CDINSERT_VERSION " prints the tray insert of a CD jewel case.",
     "Documentation: the README that comes with cdinsert, and man cdinsert.",
     "The printer is chosen with CDINSERT_PRINTER: a device such as /dev/usb/lp0",
@@ -20,7 +20,6 @@ const char* const contactLines[5] = {
 
 namespace {
 
-constexpr int kOutOfMemory = 7;
 constexpr int kMostCoverLines = 2;
 // The smallest magnitude that no longer converts to a finite single-precision
 // value: 2^128 - 2^103.
@@ -126,9 +125,9 @@ void DialogueFlow::showClosingScreen() {
   showLine(" ");
   showLine("You may find that folding first then cutting works best.");
   console_.endLine();
-  showLine(contactLines[0]);
+  showLine(kContactLines[0]);
   console_.endLine();
-  for (int i = 1; i < 5; ++i) showLine(contactLines[i]);
+  for (int i = 1; i < 5; ++i) showLine(kContactLines[i]);
   console_.endProgram();
 }
 

@@ -12,7 +12,7 @@
 namespace cdinsert {
 
 // The five lines of the closing screen that say what this program is.
-extern const char* const contactLines[5];
+extern const char* const kContactLines[5];
 
 // The dialogue from the first cleared screen to the closing screen: it asks
 // the questions, collects the title and the cover lines and prints the

@@ -11,21 +11,21 @@ namespace cdinsert {
 namespace {
 
 struct ErrorMessage {
-  int16_t number;
+  ErrorNumber number;
   std::string_view line;
 };
 
-constexpr std::array<ErrorMessage, 10> errorMessages{{
-    {7, "error 7 - Out of memory."},
-    {13, "error 13 - Type mismatch. Numeric value instead of a string or vice-versa."},
-    {14, "error 14 - Out of string space memory. Limit 64k."},
-    {15, "error 15 - String longer than 32,767 bytes."},
-    {25, "error 25 - Device Fault... Is the printer ready?"},
-    {27, "error 27 - Out of Paper... Is the printer ready?"},
-    {53, "error 53 - File name as specified could not be found."},
-    {71, "error 71 - Disk drive not ready."},
-    {75, "error 75 - Path/file access error. Check path."},
-    {76, "error 76 - Path not found."},
+constexpr std::array<ErrorMessage, 10> kErrorMessages{{
+    {kOutOfMemory, "error 7 - Out of memory."},
+    {kTypeMismatch, "error 13 - Type mismatch. Numeric value instead of a string or vice-versa."},
+    {kTextStoreFull, "error 14 - Out of string space memory. Limit 64k."},
+    {kTextTooLong, "error 15 - String longer than 32,767 bytes."},
+    {kDeviceFault, "error 25 - Device Fault... Is the printer ready?"},
+    {kPrinterOutOfPaper, "error 27 - Out of Paper... Is the printer ready?"},
+    {kFileNotFound, "error 53 - File name as specified could not be found."},
+    {kDiskNotReady, "error 71 - Disk drive not ready."},
+    {kPathFileAccessError, "error 75 - Path/file access error. Check path."},
+    {kPathNotFound, "error 76 - Path not found."},
 }};
 
 // A number as the safeguard line writes it: a blank or a minus sign in
@@ -59,7 +59,7 @@ void ErrorTrap::runErrorTrap(Console& console) {
   console.endLine();
   console.showText("");
   console.endLine();
-  for (const ErrorMessage& message : errorMessages) {
+  for (const ErrorMessage& message : kErrorMessages) {
     if (message.number != errorNumber_) continue;
     console.showText(message.line);
     console.endLine();

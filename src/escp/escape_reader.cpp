@@ -49,18 +49,18 @@ size_t bytesPerColumn(uint8_t mode) {
 
 bool EscapeReader::take(uint8_t byte) {
   switch (phase_) {
-    case Phase::Command:
+    case Phase::kCommand:
       command_ = byte;
       wanted_ = parameterCount(byte);
-      phase_ = Phase::Parameters;
+      phase_ = Phase::kParameters;
       return parametersDone();
-    case Phase::Parameters:
+    case Phase::kParameters:
       if (received_ < parameters_.size()) parameters_[received_] = byte;
       ++received_;
       return parametersDone();
-    case Phase::Data:
+    case Phase::kData:
       return --remaining_ == 0;
-    case Phase::UntilNul:
+    case Phase::kUntilNul:
       return byte == 0 || --remaining_ == 0;
   }
   return true;
@@ -79,7 +79,7 @@ bool EscapeReader::parametersDone() {
 
 void EscapeReader::startData() {
   const uint8_t p0 = parameters_[0], p1 = parameters_[1], p2 = parameters_[2];
-  phase_ = Phase::Data;
+  phase_ = Phase::kData;
   switch (command_) {
     case 'K':
     case 'L':
@@ -100,7 +100,7 @@ void EscapeReader::startData() {
       remaining_ = word(p1, p2);
       break;
     default:
-      phase_ = Phase::UntilNul;
+      phase_ = Phase::kUntilNul;
       remaining_ = tabListLength(command_);
   }
 }

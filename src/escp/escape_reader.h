@@ -20,12 +20,12 @@ class EscapeReader {
   uint8_t parameter(size_t i) const { return i < parameters_.size() ? parameters_[i] : 0; }
 
  private:
-  enum class Phase { Command, Parameters, Data, UntilNul };
+  enum class Phase { kCommand, kParameters, kData, kUntilNul };
 
   bool parametersDone();
   void startData();
 
-  Phase phase_ = Phase::Command;
+  Phase phase_ = Phase::kCommand;
   uint8_t command_ = 0;
   std::array<uint8_t, 3> parameters_{};
   size_t received_ = 0;

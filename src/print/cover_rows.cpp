@@ -31,10 +31,10 @@ std::string framedLargeType(std::string_view text, int trailingSpaces) {
 
 }  // namespace
 
-const std::string topCutLine = edgeLine('\xDA', '\xBF', " - cut here");
-const std::string foldLine = edgeLine('\xC3', '\xB4', " - fold here");
-const std::string blankFramedRow = framed("", kFrameInterior);
-const std::string bottomCutLine = edgeLine('\xC0', '\xD9', " - cut here");
+const std::string kTopCutLine = edgeLine('\xDA', '\xBF', " - cut here");
+const std::string kFoldLine = edgeLine('\xC3', '\xB4', " - fold here");
+const std::string kBlankFramedRow = framed("", kFrameInterior);
+const std::string kBottomCutLine = edgeLine('\xC0', '\xD9', " - cut here");
 
 std::optional<int> titleSpacesFor(std::size_t length) {
   if (length <= kLongestLargeTitle) return kFrameInterior - 2 * static_cast<int>(length);

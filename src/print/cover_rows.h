@@ -10,10 +10,10 @@ namespace cdinsert {
 // The frame of the insert, in code page 437 box drawing, with the cut and
 // fold marks to the right of the box.
 inline constexpr char kFrameBar = '\xB3';
-extern const std::string topCutLine;
-extern const std::string foldLine;
-extern const std::string blankFramedRow;
-extern const std::string bottomCutLine;
+extern const std::string kTopCutLine;
+extern const std::string kFoldLine;
+extern const std::string kBlankFramedRow;
+extern const std::string kBottomCutLine;
 
 inline constexpr char kDoubleWidthOn = 0x0E;   // SO: double width for one line
 inline constexpr char kDoubleWidthOff = 0x14;  // DC4

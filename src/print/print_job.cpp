@@ -50,19 +50,19 @@ void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& 
                 int titleSpaces) {
   const std::string titleRow = buildTitleRow(request.titleText.view(), titleSpaces);
   sendCodeLine(printer, kEighthInchSpacing);
-  sendLine(printer, topCutLine);
+  sendLine(printer, kTopCutLine);
   sendLine(printer, titleRow);
-  sendLine(printer, foldLine);
-  sendRowWithSpacing(printer, blankFramedRow, kSixthInchSpacing);
+  sendLine(printer, kFoldLine);
+  sendRowWithSpacing(printer, kBlankFramedRow, kSixthInchSpacing);
   for (int k = 1; k <= CoverRequest::kBodyRows; ++k) {
     sendLine(printer, buildBodyRow(request, k));
     watch.rowSent();
   }
-  sendLine(printer, blankFramedRow);
-  sendRowWithSpacing(printer, blankFramedRow, kEighthInchSpacing);
-  sendLine(printer, foldLine);
+  sendLine(printer, kBlankFramedRow);
+  sendRowWithSpacing(printer, kBlankFramedRow, kEighthInchSpacing);
+  sendLine(printer, kFoldLine);
   sendLine(printer, titleRow);
-  sendLine(printer, bottomCutLine);
+  sendLine(printer, kBottomCutLine);
   sendCodeLine(printer, kSixthInchSpacing);
   sendCodeLine(printer, kFormFeed);
 }

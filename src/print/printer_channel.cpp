@@ -10,10 +10,10 @@ constexpr uint8_t kCarriageReturn = 0x0D, kLineFeed = 0x0A;
 
 void PrinterChannel::printerSend(std::string_view text) {
   watch_.checkBreak();
-  if (printerColumn_ + static_cast<long>(text.size()) > printerWidth) printerEndLine();
+  if (printerColumn_ + static_cast<long>(text.size()) > kPrinterWidth) printerEndLine();
   for (const char byte : text) {
     printerSendByte(static_cast<uint8_t>(byte));
-    if (++printerColumn_ == printerWidth) printerEndLine();
+    if (++printerColumn_ == kPrinterWidth) printerEndLine();
   }
 }
 

@@ -11,7 +11,7 @@ namespace cdinsert {
 // status checked, a CR LF line end of its own when a line reaches 80 bytes.
 class PrinterChannel {
  public:
-  static constexpr int printerWidth = 80;
+  static constexpr int kPrinterWidth = 80;
 
   PrinterChannel(PrintWatch& watch, PrinterPort& port) : watch_(watch), port_(port) {}
 

@@ -36,8 +36,8 @@ std::optional<Format> formatOfName(std::string_view path) {
   if (path.size() < 4) return std::nullopt;
   std::string extension(path.substr(path.size() - 4));
   for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".pdf") return Format::Pdf;
-  if (extension == ".png") return Format::Png;
+  if (extension == ".pdf") return Format::kPdf;
+  if (extension == ".png") return Format::kPng;
   return std::nullopt;
 }
 
@@ -49,9 +49,9 @@ class Parser {
       if (arg == "--help") {
         command_.help = true;
       } else if (arg == "--pdf") {
-        chooseFormat(Format::Pdf);
+        chooseFormat(Format::kPdf);
       } else if (arg == "--png") {
-        chooseFormat(Format::Png);
+        chooseFormat(Format::kPng);
       } else if (arg == "-o") {
         if (++i == args.size()) throw UsageError("-o needs a file name");
         output(args[i]);
@@ -87,7 +87,7 @@ class Parser {
   }
 
   Format resolvedFormat() const {
-    if (format_ || command_.help) return format_.value_or(Format::Pdf);
+    if (format_ || command_.help) return format_.value_or(Format::kPdf);
     const std::string& output = command_.options.output;
     if (output.empty()) throw UsageError("give --pdf or --png to write to standard output");
     if (const auto format = formatOfName(output)) return *format;

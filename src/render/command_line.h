@@ -6,10 +6,10 @@
 
 namespace cdinsert::render {
 
-enum class Format { Pdf, Png };
+enum class Format { kPdf, kPng };
 
 struct Options {
-  Format format = Format::Pdf;
+  Format format = Format::kPdf;
   std::string output;  // empty: standard output
   std::string input;   // empty: standard input
 };

@@ -25,7 +25,7 @@ int renderStream(const render::Options& options) {
   const render::Paper& paper = render::localePaper();
   const render::Typeface typeface;
   render::StreamInput input(options.input);
-  const auto writer = options.format == render::Format::Pdf
+  const auto writer = options.format == render::Format::kPdf
                           ? render::makePdfWriter(options.output, paper, typeface)
                           : render::makePngWriter(options.output, paper, typeface);
   escp::Interpreter printer(render::paperFeed(paper),

@@ -3,15 +3,23 @@
 
 namespace cdinsert {
 
-// Error numbers the services raise.
+// Error numbers: those the services raise, and the others the error trap
+// has words for.
 enum ErrorNumber : int16_t {
   kArgumentOutOfRange = 5,
   kOverflow = 6,
+  kOutOfMemory = 7,
+  kTypeMismatch = 13,
   kTextStoreFull = 14,
   kTextTooLong = 15,
   kPrinterTimeOut = 24,
+  kDeviceFault = 25,
   kPrinterOutOfPaper = 27,
+  kFileNotFound = 53,
   kPrinterIoError = 57,
+  kDiskNotReady = 71,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
 };
 
 // A raised error on its way to the outermost level of main, where the error

@@ -98,12 +98,12 @@ TEST_F(DialogueFlowTest, ATypicalRun) {
                                       "Working." + std::string(29, '.'),
                                       "You may find that folding first then cutting works best.",
                                       "",
-                                      contactLines[0],
+                                      kContactLines[0],
                                       "",
-                                      contactLines[1],
-                                      contactLines[2],
-                                      contactLines[3],
-                                      contactLines[4],
+                                      kContactLines[1],
+                                      kContactLines[2],
+                                      kContactLines[3],
+                                      kContactLines[4],
                                       ""}));
   EXPECT_EQ(screen().cursorRow, 23);
   EXPECT_EQ(std::count(port.bytes.begin(), port.bytes.end(), '\n'), 41);

@@ -15,14 +15,14 @@ std::string spaces(int n) {
 
 TEST(FrameLiterals, AreTheBoxDrawingLinesWithTheirMarks) {
   const std::string bar45(45, '\xC4');
-  EXPECT_EQ(topCutLine, "\xDA" + bar45 + "\xBF - cut here");
-  EXPECT_EQ(foldLine, "\xC3" + bar45 + "\xB4 - fold here");
-  EXPECT_EQ(blankFramedRow, kBar + spaces(45) + kBar);
-  EXPECT_EQ(bottomCutLine, "\xC0" + bar45 + "\xD9 - cut here");
-  EXPECT_EQ(topCutLine.size(), 58u);
-  EXPECT_EQ(foldLine.size(), 59u);
-  EXPECT_EQ(blankFramedRow.size(), 47u);
-  EXPECT_EQ(bottomCutLine.size(), 58u);
+  EXPECT_EQ(kTopCutLine, "\xDA" + bar45 + "\xBF - cut here");
+  EXPECT_EQ(kFoldLine, "\xC3" + bar45 + "\xB4 - fold here");
+  EXPECT_EQ(kBlankFramedRow, kBar + spaces(45) + kBar);
+  EXPECT_EQ(kBottomCutLine, "\xC0" + bar45 + "\xD9 - cut here");
+  EXPECT_EQ(kTopCutLine.size(), 58u);
+  EXPECT_EQ(kFoldLine.size(), 59u);
+  EXPECT_EQ(kBlankFramedRow.size(), 47u);
+  EXPECT_EQ(kBottomCutLine.size(), 58u);
 }
 
 struct TitleCase {

@@ -30,14 +30,14 @@ TEST_P(Parse, Options) {
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, Parse,
-    testing::Values(ParseCase{{"-o", "x.pdf"}, Format::Pdf, "x.pdf", ""},
+    testing::Values(ParseCase{{"-o", "x.pdf"}, Format::kPdf, "x.pdf", ""},
                     ParseCase{
-                        {"-o", "shots/X.PNG", "in.prn"}, Format::Png, "shots/X.PNG", "in.prn"},
-                    ParseCase{{"-oa.png"}, Format::Png, "a.png", ""},
-                    ParseCase{{"--png", "-o", "x.pdf"}, Format::Png, "x.pdf", ""},
-                    ParseCase{{"--pdf"}, Format::Pdf, "", ""},
-                    ParseCase{{"--png", "-o", "-", "-"}, Format::Png, "", ""},
-                    ParseCase{{"--pdf", "--pdf", "--", "-odd"}, Format::Pdf, "", "-odd"}));
+                        {"-o", "shots/X.PNG", "in.prn"}, Format::kPng, "shots/X.PNG", "in.prn"},
+                    ParseCase{{"-oa.png"}, Format::kPng, "a.png", ""},
+                    ParseCase{{"--png", "-o", "x.pdf"}, Format::kPng, "x.pdf", ""},
+                    ParseCase{{"--pdf"}, Format::kPdf, "", ""},
+                    ParseCase{{"--png", "-o", "-", "-"}, Format::kPng, "", ""},
+                    ParseCase{{"--pdf", "--pdf", "--", "-odd"}, Format::kPdf, "", "-odd"}));
 
 TEST(CommandLine, Help) {
   EXPECT_TRUE(parseCommandLine({"--help"}).help);

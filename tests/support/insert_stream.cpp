@@ -10,16 +10,16 @@ const std::string kSo = "\x0e";
 const std::string kDc4 = "\x14";
 const std::string kRule(45, '\xc4');
 
-std::string topCutLine() {
+std::string kTopCutLine() {
   return "\xda" + kRule + "\xbf" + " - cut here";
 }
-std::string foldLine() {
+std::string kFoldLine() {
   return "\xc3" + kRule + "\xb4" + " - fold here";
 }
-std::string bottomCutLine() {
+std::string kBottomCutLine() {
   return "\xc0" + kRule + "\xd9" + " - cut here";
 }
-std::string blankFramedRow() {
+std::string kBlankFramedRow() {
   return kBar + std::string(45, ' ') + kBar;
 }
 
@@ -50,18 +50,18 @@ InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
   stream.bytes += kEsc + "G";
   stream.setupLength = stream.bytes.size();
   addLine(stream, kEsc + "0");
-  addLine(stream, topCutLine());
+  addLine(stream, kTopCutLine());
   addLine(stream, titleRow(title));
-  addLine(stream, foldLine());
-  addLine(stream, blankFramedRow() + kEsc + "2");
+  addLine(stream, kFoldLine());
+  addLine(stream, kBlankFramedRow() + kEsc + "2");
   for (size_t k = 1; k <= 29; ++k) {
     addLine(stream, bodyRow(k <= coverLines.size() ? coverLines[k - 1] : ""));
   }
-  addLine(stream, blankFramedRow());
-  addLine(stream, blankFramedRow() + kEsc + "0");
-  addLine(stream, foldLine());
+  addLine(stream, kBlankFramedRow());
+  addLine(stream, kBlankFramedRow() + kEsc + "0");
+  addLine(stream, kFoldLine());
   addLine(stream, titleRow(title));
-  addLine(stream, bottomCutLine());
+  addLine(stream, kBottomCutLine());
   addLine(stream, kEsc + "2");
   addLine(stream, "\x0c");
   return stream;
