@@ -10,6 +10,7 @@
 
 #include "dialogue/dialogue_flow.h"
 #include "platform/monotonic_clock.h"
+#include "platform/ports/cups_printers.h"
 #include "platform/ports/printer_ports.h"
 #include "platform/posix_terminal.h"
 #include "services/console.h"
@@ -23,9 +24,9 @@ constexpr int kUsageStatus = 2;
 constexpr int kNoTerminalStatus = 1;
 constexpr int kInternalErrorStatus = 70;
 
-constexpr const char* kUsage = "usage: cdinsert [--help | --version]\n";
+constexpr const char* kUsage = "usage: cdinsert [--help | --version | --printers]\n";
 constexpr const char* kHelp =
-    "usage: cdinsert [--help | --version]\n"
+    "usage: cdinsert [--help | --version | --printers]\n"
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
     "strips) on an Epson ESC/P dot-matrix printer. It asks for the print quality,\n"
@@ -39,6 +40,10 @@ constexpr const char* kHelp =
     "  unix:PATH        a printer emulator on a Unix stream socket\n"
     "  pdf:PATH         the insert rendered at true scale as a PDF\n"
     "  png:PATH         the insert rendered at true scale as a PNG (300 dpi)\n"
+    "  cups:QUEUE       the raw printer stream as a job on a CUPS queue\n"
+    "  print:QUEUE      the true-scale PDF printed at 100 % on any CUPS printer\n"
+    "  (cups: and print: alone use the default CUPS destination)\n"
+    "--printers lists the CUPS destinations and the CDINSERT_PRINTER value of each.\n"
     "\n"
     "See man cdinsert and the README.\n";
 
@@ -54,6 +59,8 @@ int handleCommandLine(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  if (argc == 2 && std::strcmp(argv[1], "--printers") == 0)
+    return platform::listCupsPrinters(stdout, stderr);
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::puts("cdinsert " CDINSERT_VERSION);
     return 0;

@@ -1,8 +1,10 @@
 #include "platform/ports/printer_ports.h"
 
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 
+#include "platform/ports/cups_port.h"
 #include "platform/ports/device_port.h"
 #include "platform/ports/file_port.h"
 #include "platform/ports/port_text.h"
@@ -21,6 +23,18 @@ std::optional<std::string> pathAfter(std::string_view setting, std::string_view 
   return std::string(setting.substr(prefix.size()));
 }
 
+// The queue after `prefix`, which may be empty (the default destination).
+std::optional<std::string> queueAfter(std::string_view setting, std::string_view prefix) {
+  if (!setting.starts_with(prefix)) return std::nullopt;
+  return std::string(setting.substr(prefix.size()));
+}
+
+std::unique_ptr<SystemPrinterPort> cupsPort(CupsDocument document, const std::string& queue) {
+  return std::make_unique<CupsPort>(document, queue,
+                                    document == CupsDocument::kPdf ? findRenderer() : "",
+                                    cupsWatchDeadline(std::getenv("CDINSERT_CUPS_DEADLINE")));
+}
+
 std::unique_ptr<SystemPrinterPort> portFor(std::string_view setting) {
   if (setting.empty()) return std::make_unique<DevicePort>(defaultPrinterDevices());
   if (setting.front() == '/')
@@ -31,6 +45,8 @@ std::unique_ptr<SystemPrinterPort> portFor(std::string_view setting) {
     return std::make_unique<RenderPort>(RenderFormat::kPdf, *path, findRenderer());
   if (auto path = pathAfter(setting, "png:"))
     return std::make_unique<RenderPort>(RenderFormat::kPng, *path, findRenderer());
+  if (auto queue = queueAfter(setting, "cups:")) return cupsPort(CupsDocument::kRaw, *queue);
+  if (auto queue = queueAfter(setting, "print:")) return cupsPort(CupsDocument::kPdf, *queue);
   return nullptr;
 }
 
@@ -42,7 +58,7 @@ PortChoice choosePrinterPort(const char* setting) {
   if (!choice.port)
     choice.error = "cdinsert: CDINSERT_PRINTER=\"" + printable(text, kSettingShown) +
                    "\" is not understood; use a device path (/dev/usb/lp0), file:PATH, "
-                   "unix:PATH, pdf:PATH or png:PATH";
+                   "unix:PATH, pdf:PATH, png:PATH, cups:QUEUE or print:QUEUE";
   return choice;
 }
 

@@ -1,0 +1,68 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/ports/cups_connection.h"
+#include "platform/ports/port_base.h"
+#include "platform/ports/wait_interrupt.h"
+
+namespace cdinsert::platform {
+
+// What goes to the queue: the printer stream itself, or the virtual
+// printer's PDF of it.
+enum class CupsDocument { kRaw, kPdf };
+
+// How long a job handed to CUPS may take before it counts as not taken
+// (time-out): enough for the scheduler to start it, for a filter chain and a
+// printer waking from sleep to print one page, and for a dot-matrix printer
+// to take a few kilobytes; beyond that the printer is not answering.
+inline constexpr std::chrono::milliseconds kCupsWatchDeadline{60'000};
+// How long the end of a failed job waits for the scheduler to cancel it.
+inline constexpr std::chrono::milliseconds kCupsCancelWait{5'000};
+
+// The watch deadline: `setting` (CDINSERT_CUPS_DEADLINE, in seconds) when it
+// is a positive number, else kCupsWatchDeadline.
+std::chrono::milliseconds cupsWatchDeadline(const char* setting);
+
+// A CUPS queue (empty: the user's default destination). The queue is looked
+// at when the first byte comes; the bytes are collected, and the job is sent
+// and watched once it is complete, so its fate is the last byte's status.
+class CupsPort final : public PortBase {
+ public:
+  CupsPort(CupsDocument document, std::string queue, std::string renderer,
+           std::chrono::milliseconds deadline = kCupsWatchDeadline);
+  std::string finish() override;
+  // The break that ends every wait of this port at once.
+  void watchBreaks(WaitInterrupt& interrupt);
+
+ private:
+  uint8_t deliver(uint8_t byte) override;
+  uint8_t completeJob() override;
+
+  uint8_t checkQueue();
+  uint8_t findDefaultQueue();
+  uint8_t renderPdf(std::string& document, std::string& media);
+  uint8_t sendJob(const std::string& document, const std::string& media,
+                  PortClock::time_point deadline);
+  uint8_t watchJob(PortClock::time_point deadline);
+  uint8_t jobFailed(uint8_t status, const std::string& what);
+  uint8_t schedulerFailed(const std::string& what);
+  uint8_t leftQueued();
+  std::string cancelJob();
+
+  CupsDocument document_;
+  std::string queue_;
+  std::string renderer_;
+  std::chrono::milliseconds deadline_;
+  CupsConnection connection_;
+  WaitInterrupt* interrupt_ = nullptr;
+  bool checked_ = false;
+  std::vector<std::string> reasonsBefore_;
+  std::string stateMessage_;
+  std::string bytes_;
+  int jobId_ = 0;
+  std::string breakNote_;
+};
+
+}  // namespace cdinsert::platform
