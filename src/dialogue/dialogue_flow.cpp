@@ -14,8 +14,8 @@ const char* const kContactLines[5] = {
     "cdinsert " CDINSERT_VERSION " prints the tray insert of a CD jewel case.",
     "Documentation: the README that comes with cdinsert, and man cdinsert.",
     "The printer is chosen with CDINSERT_PRINTER: a device such as /dev/usb/lp0",
-    "(the default), file:PATH for the raw stream, unix:PATH for a printer",
-    "emulator, or pdf:PATH and png:PATH for a true-scale picture of the insert.",
+    "(the default), cups:QUEUE or print:QUEUE for CUPS (cdinsert --printers),",
+    "file:PATH, unix:PATH, or pdf:PATH and png:PATH for a true-scale picture.",
 };
 
 namespace {

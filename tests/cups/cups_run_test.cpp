@@ -99,7 +99,7 @@ TEST_P(CupsJobFault, ShowsTheTrapCancelsTheJobAndNamesQueueAndMessage) {
             (std::vector<std::string>{workingLine(29), kTrapLine, "", f.message, "", ""}));
   EXPECT_TRUE(run.toldPrinterFault("cups:q"));
   const std::string& err = run.terminal.errorOutput();
-  for (const char* part : {"queue q, job 1", f.told, "the job was cancelled"})
+  for (const char* part : {"job 1 on queue q: ", f.told, "the job was cancelled"})
     EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;
   EXPECT_EQ(cupsd.pendingJobs("q"), "");
 }

@@ -58,6 +58,11 @@ ipp_t* jobStateRequest(const std::string& queue, int jobId) {
   return request;
 }
 
+// The job has left the queue: it will not print any more.
+bool endedHere(ipp_jstate_t state) {
+  return state >= IPP_JSTATE_CANCELED;
+}
+
 bool succeeded(const IppPtr& response) {
   return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
@@ -220,36 +225,43 @@ uint8_t CupsPort::sendJob(const std::string& document, const std::string& media,
 
 uint8_t CupsPort::watchJob(PortClock::time_point deadline) {
   for (;;) {
-    IppPtr job = connection_.send(jobStateRequest(queue_, jobId_), "/", {}, deadline);
-    IppPtr printer =
-        job ? connection_.send(printerStateRequest(queue_), "/", {}, deadline) : nullptr;
-    if (!printer) {
-      if (connection_.expired()) return jobFailed(kStatusTimeOut, "not done in time");
-      return schedulerFailed("lost the job");
+    JobView view{};
+    if (!lookAtJob(deadline, view)) {
+      if (connection_.expired())
+        return jobFailed(kStatusTimeOut, "not done within " + durationText(deadline_));
+      return schedulerFailed("lost job " + std::to_string(jobId_));
     }
-    const auto reasons = ippTexts(printer.get(), "printer-state-reasons");
-    stateMessage_ = printable(ippText(printer.get(), "printer-state-message"), kMessageShown);
-    const JobView view{
-        static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING)),
-        static_cast<ipp_pstate_t>(ippNumber(printer.get(), "printer-state", IPP_PSTATE_IDLE)),
-        reasonsAdded(reasons, reasonsBefore_), PortClock::now() >= deadline};
     if (const auto status = jobStatus(view)) {
-      if (*status == kStatusReady) return kStatusReady;
-      const std::string state = ippEnumString("job-state", view.job);
-      const std::string told =
-          view.newReasons.empty() ? state : state + "; printer " + reasonsText(view.newReasons);
-      return jobFailed(*status,
-                       view.pastDeadline && view.job < IPP_JSTATE_CANCELED
-                           ? "not done within " + durationText(deadline_) + " (" + told + ")"
-                           : told);
+      return *status == kStatusReady ? kStatusReady : jobFailed(*status, describe(view));
     }
     if (breakDuring(interrupt_, kWatchPause)) return leftQueued();
   }
 }
 
+bool CupsPort::lookAtJob(PortClock::time_point deadline, JobView& view) {
+  IppPtr job = connection_.send(jobStateRequest(queue_, jobId_), "/", {}, deadline);
+  IppPtr printer = job ? connection_.send(printerStateRequest(queue_), "/", {}, deadline) : nullptr;
+  if (!printer) return false;
+  stateMessage_ = printable(ippText(printer.get(), "printer-state-message"), kMessageShown);
+  view.job = static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING));
+  view.printer =
+      static_cast<ipp_pstate_t>(ippNumber(printer.get(), "printer-state", IPP_PSTATE_IDLE));
+  view.newReasons = reasonsAdded(ippTexts(printer.get(), "printer-state-reasons"), reasonsBefore_);
+  view.pastDeadline = PortClock::now() >= deadline;
+  return true;
+}
+
+std::string CupsPort::describe(const JobView& view) const {
+  std::string what = std::string("job ") + ippEnumString("job-state", view.job);
+  if (!view.newReasons.empty()) what += ", printer " + reasonsText(view.newReasons);
+  if (view.pastDeadline && !endedHere(view.job))
+    what = "not done within " + durationText(deadline_) + ", " + what;
+  return what;
+}
+
 uint8_t CupsPort::jobFailed(uint8_t status, const std::string& what) {
-  std::string reason = "queue " + queue_ + ", job " + std::to_string(jobId_) + ": " +
-                       (stateMessage_.empty() ? "" : stateMessage_ + " ") + "[" + what + "]";
+  const std::string reason = "job " + std::to_string(jobId_) + " on queue " + queue_ + ": " +
+                             (stateMessage_.empty() ? "" : stateMessage_ + " ") + "(" + what + ")";
   const std::string cancelled = cancelJob();
   return fail(status, reason + "; " + cancelled);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/ports/cups_connection.h"
+#include "platform/ports/cups_status.h"
 #include "platform/ports/port_base.h"
 #include "platform/ports/wait_interrupt.h"
 
@@ -46,6 +47,9 @@ class CupsPort final : public PortBase {
   uint8_t sendJob(const std::string& document, const std::string& media,
                   PortClock::time_point deadline);
   uint8_t watchJob(PortClock::time_point deadline);
+  // One look at the job and its printer; false when the scheduler gave no answer.
+  bool lookAtJob(PortClock::time_point deadline, JobView& view);
+  std::string describe(const JobView& view) const;
   uint8_t jobFailed(uint8_t status, const std::string& what);
   uint8_t schedulerFailed(const std::string& what);
   uint8_t leftQueued();
