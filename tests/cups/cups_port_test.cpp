@@ -130,6 +130,29 @@ TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
   EXPECT_EQ(job, every + kStream);
 }
 
+TEST(CupsPort, DefaultDestinationIsLookedUpAtTheFirstByte) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  cupsd.client("lpadmin", {"-d", "q"});
+  CupsPort port(CupsDocument::kRaw, "", "", 5s);
+  EXPECT_EQ(port.name(), "cups:");
+  ASSERT_EQ(printJob(port, kStream), kStatusReady) << port.failureReason();
+  EXPECT_EQ(port.name(), "cups:q");
+  EXPECT_TRUE(std::ifstream(cupsd.jobFile("q")).good());
+}
+
+TEST(CupsPort, NoDefaultDestinationFailsAtTheFirstByte) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  CupsPort port(CupsDocument::kRaw, "", "", 5s);
+  EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
+  EXPECT_NE(port.failureReason().find("no default CUPS destination"), std::string::npos)
+      << port.failureReason();
+}
+
 TEST(CupsPort, SchedulerNotRunningFailsAtTheFirstByte) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());

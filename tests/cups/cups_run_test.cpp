@@ -67,6 +67,24 @@ TEST(CupsRun, EmptyQueueMeansTheUsersDefaultDestination) {
                         readWhole(cupsd.jobFile("mine"))));
 }
 
+// The set-up codes are taken at the count question; the job is not
+// complete, so a break at the first cover line leaves CUPS without a job.
+TEST(CupsRun, RunEndedBeforeTheJobIsCompleteSendsNothing) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
+  ASSERT_TRUE(run.answerQuality("y"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("2"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  run.terminal.type("\x1c");
+  ASSERT_TRUE(run.endsCleanly());
+  EXPECT_EQ(cupsd.client("lpstat", {"-W", "all", "-o", "q"}).out, "");
+  EXPECT_NE(cupsd.accessLog().find("Get-Printer-Attributes"), std::string::npos)
+      << "the queue was not asked for at the first byte";
+}
+
 struct JobFault {
   const char* name;
   const char* behaviour;

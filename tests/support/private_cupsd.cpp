@@ -147,7 +147,7 @@ void PrivateCupsd::writeFiles() {
   writeText(folder_ + "/pdf.ppd", kPdfPpd);
   writeText(folder_ + "/cupsd.conf",
             "Listen " + socket_ +
-                "\nLogLevel info\nBrowsing No\nBrowseLocalProtocols none\n"
+                "\nLogLevel info\nAccessLogLevel all\nBrowsing No\nBrowseLocalProtocols none\n"
                 "DefaultAuthType None\nWebInterface No\nDefaultShared No\n"
                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                 "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -232,6 +232,10 @@ std::string PrivateCupsd::pendingJobs(const std::string& queue) const {
 
 std::string PrivateCupsd::errorLog() const {
   return readText(folder_ + "/log/error_log");
+}
+
+std::string PrivateCupsd::accessLog() const {
+  return readText(folder_ + "/log/access_log");
 }
 
 }  // namespace cdinsert::test

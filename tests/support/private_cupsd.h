@@ -46,6 +46,8 @@ class PrivateCupsd {
   // Where fake:/take puts the job of `queue`; it appears whole once the job is done.
   std::string jobFile(const std::string& queue) const { return folder_ + "/out/" + queue; }
   std::string errorLog() const;
+  // One line per request: its operation and answer.
+  std::string accessLog() const;
 
  private:
   void writeFiles();

@@ -166,6 +166,7 @@ uint8_t CupsPort::findDefaultQueue() {
   }
   queue_ = dest->name;
   cupsFreeDests(1, dest);
+  rename(prefixOf(document_) + queue_);
   return kStatusReady;
 }
 
