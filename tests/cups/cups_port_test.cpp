@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -161,6 +165,40 @@ TEST(CupsPort, SchedulerNotRunningFailsAtTheFirstByte) {
   CupsPort port(CupsDocument::kRaw, "q", "", 5s);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
   EXPECT_NE(port.failureReason().find("cannot be reached"), std::string::npos)
+      << port.failureReason();
+}
+
+// A scheduler that takes the connection and never answers.
+class HungScheduler {
+ public:
+  explicit HungScheduler(const std::string& path) : fd_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd_, 4), 0);
+  }
+  ~HungScheduler() { close(fd_); }
+
+ private:
+  int fd_;
+};
+
+TEST(CupsPort, HungSchedulerAtTheEndOfTheJobIsTheDeadlinePassing) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  CupsPort port(CupsDocument::kRaw, "q", "", 1500ms);
+  ASSERT_EQ(port.sendByte('\x1b'), kStatusReady);
+  const std::string hung = cupsd.folder() + "/hung.sock";
+  HungScheduler scheduler(hung);
+  setenv("CUPS_SERVER", hung.c_str(), 1);
+  cupsSetServer(nullptr);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(port.endJob(), kStatusTimeOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  EXPECT_NE(port.failureReason().find("did not answer in time"), std::string::npos)
       << port.failureReason();
 }
 

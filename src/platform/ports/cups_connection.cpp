@@ -2,13 +2,9 @@
 
 #include <poll.h>
 
-#include <cerrno>
-
 #include <algorithm>
 #include <thread>
 #include <vector>
-
-#include "platform/ports/port_text.h"
 
 namespace cdinsert::platform {
 
@@ -58,19 +54,19 @@ CupsConnection::~CupsConnection() {
 }
 
 std::string CupsConnection::serverName() {
-  return cupsServer();
+  const std::string server = cupsServer();
+  return server.starts_with('/') ? server : server + ":" + std::to_string(ippPort());
 }
 
 bool CupsConnection::open(PortClock::time_point deadline) {
   close();
   interrupted_ = expired_ = false;
   deadline_ = deadline;
-  errno = 0;
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                        millisecondsBefore(deadline), nullptr);
   if (!http_) {
-    error_ =
-        "the CUPS scheduler at " + serverName() + " cannot be reached: " + cupsLastErrorString();
+    // libcups words every failed connection as "Host is down", errno says nothing.
+    error_ = "the CUPS scheduler at " + serverName() + " cannot be reached (is cupsd running?)";
     return false;
   }
   httpSetTimeout(http_, kLookSeconds, keepWaiting, this);

@@ -269,9 +269,12 @@ uint8_t CupsPort::jobFailed(uint8_t status, const std::string& what) {
 
 uint8_t CupsPort::schedulerFailed(const std::string& what) {
   if (connection_.interrupted()) return leftQueued();
+  // Once the job is under way, a scheduler that does not answer is the
+  // watch deadline passing; before it, the queue cannot be reached.
+  const uint8_t status = checked_ && connection_.expired() ? kStatusTimeOut : kStatusIoError;
   std::string reason = what + ": " + connection_.error();
   if (jobId_ != 0) reason += "; job " + std::to_string(jobId_) + ": " + cancelJob();
-  return fail(kStatusIoError, reason);
+  return fail(status, reason);
 }
 
 uint8_t CupsPort::leftQueued() {
