@@ -144,14 +144,17 @@ uint8_t CupsPort::checkQueue() {
     return fail(kStatusIoError, "there is no CUPS queue " + queue_ + " (see cdinsert --printers)");
   if (!succeeded(response))
     return fail(kStatusIoError, "queue " + queue_ + ": " + cupsLastErrorString());
-  const auto reasons = ippTexts(response.get(), "printer-state-reasons");
-  const std::string message =
-      printable(ippText(response.get(), "printer-state-message"), kMessageShown);
-  const std::string told = message.empty() ? reasonsText(reasons) : message;
   connection_.close();
-  if (!ippFlag(response.get(), "printer-is-accepting-jobs"))
+  return judgeQueue(response.get());
+}
+
+uint8_t CupsPort::judgeQueue(ipp_t* queue) {
+  const auto reasons = ippTexts(queue, "printer-state-reasons");
+  const std::string message = printable(ippText(queue, "printer-state-message"), kMessageShown);
+  const std::string told = message.empty() ? reasonsText(reasons) : message;
+  if (!ippFlag(queue, "printer-is-accepting-jobs"))
     return fail(kStatusIoError, "queue " + queue_ + " is not accepting jobs: " + told);
-  if (ippNumber(response.get(), "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED)
+  if (ippNumber(queue, "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED)
     return fail(stoppedQueueStatus(reasons), "queue " + queue_ + " is stopped: " + told);
   reasonsBefore_ = reasons;
   return kStatusReady;

@@ -42,6 +42,8 @@ class CupsPort final : public PortBase {
   uint8_t completeJob() override;
 
   uint8_t checkQueue();
+  // Whether the queue takes jobs now; remembers its reasons.
+  uint8_t judgeQueue(ipp_t* queue);
   uint8_t findDefaultQueue();
   uint8_t renderPdf(std::string& document, std::string& media);
   uint8_t sendJob(const std::string& document, const std::string& media,
