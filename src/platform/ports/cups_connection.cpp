@@ -84,7 +84,7 @@ int CupsConnection::keepWaiting(http_t*, void* self) {
     connection->expired_ = true;
     return 0;
   }
-  if (breakDuring(connection->interrupt_, std::chrono::milliseconds{0})) {
+  if (connection->breakAsked_ && connection->breakAsked_()) {
     connection->interrupted_ = true;
     return 0;
   }

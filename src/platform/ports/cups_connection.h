@@ -2,6 +2,7 @@
 #include <cups/cups.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,8 @@ class CupsConnection {
   CupsConnection(const CupsConnection&) = delete;
   CupsConnection& operator=(const CupsConnection&) = delete;
 
-  void watchBreaks(WaitInterrupt* interrupt) { interrupt_ = interrupt; }
+  // Asked often during every wait; true ends the wait at once, as a break.
+  void watchBreaks(std::function<bool()> asked) { breakAsked_ = std::move(asked); }
 
   // Connects; false when the scheduler cannot be reached before the deadline
   // (then error() says why).
@@ -62,7 +64,7 @@ class CupsConnection {
   void noteFailure();
 
   http_t* http_ = nullptr;
-  WaitInterrupt* interrupt_ = nullptr;
+  std::function<bool()> breakAsked_;
   PortClock::time_point deadline_;
   bool interrupted_ = false;
   bool expired_ = false;

@@ -115,7 +115,11 @@ CupsPort::CupsPort(CupsDocument document, std::string queue, std::string rendere
 
 void CupsPort::watchBreaks(WaitInterrupt& interrupt) {
   interrupt_ = &interrupt;
-  connection_.watchBreaks(interrupt_);
+  connection_.watchBreaks(breakCheck());
+}
+
+std::function<bool()> CupsPort::breakCheck() {
+  return [this] { return breakDuring(interrupt_, std::chrono::milliseconds{0}); };
 }
 
 std::string CupsPort::finish() {
@@ -299,7 +303,7 @@ std::string CupsPort::cancelJob() {
     response = connection_.send(request, "/jobs/", {}, deadline);
   else
     ippDelete(request);
-  connection_.watchBreaks(interrupt_);
+  connection_.watchBreaks(breakCheck());
   connection_.close();
   if (succeeded(response)) return "the job was cancelled";
   return "cancelling it failed: " +

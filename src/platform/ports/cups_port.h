@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class CupsPort final : public PortBase {
   uint8_t schedulerFailed(const std::string& what);
   uint8_t leftQueued();
   std::string cancelJob();
+  std::function<bool()> breakCheck();
 
   CupsDocument document_;
   std::string queue_;
