@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 
 #include "platform/terminal_modes.h"
@@ -18,9 +19,22 @@ namespace cdinsert::platform {
 
 namespace {
 
-constexpr std::array kBreakSignals{SIGQUIT, SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array kBreakSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, and which the program
+// has no other use for: the terminal is put back before the program dies.
+constexpr std::array kFatalSignals{
+    SIGSEGV,   SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,  SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 3;
+// How long the way out waits for a terminal that takes no output.
+constexpr int kHastyWriteMs = 200;
 
 // Shared with the handlers, which may only touch lock-free atomics and make
 // async-signal-safe calls.
@@ -81,27 +95,76 @@ void onContinue(int signal) {
   onResize(signal);
 }
 
-// Async-signal-safe: only write, tcflush and tcsetattr.
+// Async-signal-safe: only fcntl, poll, write, tcflush and tcsetattr. The
+// modes come back even when the terminal takes none of the reset bytes.
 void restoreTerminalInHaste() {
   if (!gInstalled.load()) return;
-  std::size_t done = 0;
-  while (done < kTerminalReset.size()) {
-    const ssize_t n =
-        write(gRestoreOut, kTerminalReset.data() + done, kTerminalReset.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      break;
-    }
-  }
-  restoreModes(gRestoreIn, gOriginal, false);
+  writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs);
+  restoreModes(gRestoreIn, gOriginal);
 }
 
-// A stop from outside (the suspend key is off): the shell gets the terminal
-// back as it was found, then the program stops for real. On SIGCONT the
-// program takes the terminal again.
+// "/proc/PID/stat" into `path`, without the formatting calls a handler may not make.
+void statPath(pid_t pid, std::array<char, 32>& path) {
+  std::array<char, 16> digits{};
+  std::size_t count = 0;
+  for (auto value = static_cast<unsigned long>(pid); value != 0 || count == 0; value /= 10)
+    digits[count++] = static_cast<char>('0' + value % 10);
+  std::size_t at = 0;
+  for (const char c : std::string_view("/proc/")) path[at++] = c;
+  while (count > 0) path[at++] = digits[--count];
+  for (const char c : std::string_view("/stat")) path[at++] = c;
+  path[at] = '\0';
+}
+
+// The parent of `pid` as /proc tells it; 0 when it cannot be read.
+// Async-signal-safe: only open, read and close.
+pid_t parentOf(pid_t pid) {
+  std::array<char, 32> path{};
+  statPath(pid, path);
+  const int fd = open(path.data(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::array<char, 1024> stat{};
+  const ssize_t n = read(fd, stat.data(), stat.size());
+  close(fd);
+  if (n <= 0) return 0;
+  // "pid (name) state ppid ...": the name may hold anything, so look after its last ')'.
+  const std::string_view line(stat.data(), static_cast<std::size_t>(n));
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string_view::npos) return 0;
+  pid_t parent = 0;
+  for (std::size_t i = nameEnd + 4; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
+    parent = parent * 10 + (line[i] - '0');
+  return parent;
+}
+
+// The kernel discards a stop signal sent to an orphaned process group: one in
+// which no member has a parent in another group of the same session, as when
+// the program leads its own session (ssh -t, tmux new, xterm -e). The members
+// that matter are the program and the ancestors that share its group (a
+// `make run`, a wrapper script); when /proc cannot say, the stop is taken to
+// be real. Async-signal-safe.
+bool stopWouldBeDiscarded() {
+  const pid_t group = getpgrp();
+  const pid_t session = getsid(0);
+  pid_t ancestor = getppid();
+  for (int depth = 0; depth < 64 && ancestor > 0; ++depth) {
+    const pid_t ancestorGroup = getpgid(ancestor);
+    if (ancestorGroup < 0) return false;
+    if (ancestorGroup != group) return getsid(ancestor) != session;
+    ancestor = parentOf(ancestor);
+  }
+  return false;
+}
+
+// A stop from outside (no key sends one): the shell gets the terminal back
+// as it was found, then the program stops for real. On SIGCONT the program
+// takes the terminal again. A stop that would be discarded changes nothing.
 void onStop(int signal) {
   const int savedErrno = errno;
+  if (stopWouldBeDiscarded()) {
+    errno = savedErrno;
+    return;
+  }
   restoreTerminalInHaste();
   struct sigaction stopNow {};
   stopNow.sa_handler = SIG_DFL;
@@ -179,13 +242,15 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   gRestoreOut = outFd;
   gOriginal = original;
   gEarlyBreak.store(false);
+  gBreakSignals.store(0);
   gResized.store(false);
   gContinued.store(false);
   std::size_t slot = 0;
   // No SA_RESTART: a break interrupts a blocking call, so nothing hangs on it.
   for (const int signal : kBreakSignals) install(slot++, signal, onBreakSignal, 0);
+  // A fatal signal found ignored stays ignored: nothing would end the program.
   for (const int signal : kFatalSignals)
-    install(slot++, signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    install(slot++, signal, isIgnored(signal) ? SIG_IGN : onFatalSignal, SA_RESETHAND | SA_NODEFER);
   install(slot++, SIGWINCH, onResize, SA_RESTART);
   install(slot++, SIGCONT, onContinue, SA_RESTART);
   // Ignored where nothing could continue the program (no job control).

@@ -100,5 +100,35 @@ TEST(Keys, TwentyThirdByteOfACoverLineIsTooLong) {
   EXPECT_TRUE(sameBytes(expectedInsert("n", "T", {"OK"}).bytes, run.printer.bytes()));
 }
 
+// Row 6 holds 78 bytes of a title, columns 3 to 80, and the console's wrap
+// takes the cursor to row 7; a longer title shows its last 77 bytes with the
+// cursor after them, and erasing back to 78 shows the whole title again.
+TEST(Keys, TitleOfSeventyEightBytesIsDrawnWhole) {
+  ProgramRun run;
+  PtySession& t = run.terminal;
+  std::string title;
+  for (int i = 0; i < 78; ++i) title += static_cast<char>('A' + i % 26);
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.typeTitle(title));
+  EXPECT_EQ(t.cursor().row, 7);
+  EXPECT_EQ(t.cursor().column, 1);
+
+  t.type("z");
+  ASSERT_TRUE(t.waitForText(6, "  " + title.substr(2) + "z"));
+  EXPECT_EQ(t.row(6).size(), 79u);
+  EXPECT_EQ(t.cursor().row, 6);
+  EXPECT_EQ(t.cursor().column, 80);
+  t.type("\x7f");
+  ASSERT_TRUE(t.waitForText(6, "  " + title));
+  EXPECT_EQ(t.cursor().row, 7);
+  EXPECT_EQ(t.cursor().column, 1);
+  t.type("\x7f");
+  ASSERT_TRUE(
+      t.waitUntil([&](const PtySession& s) { return s.row(6) == "  " + title.substr(0, 77); },
+                  "the title of 77 bytes"));
+  EXPECT_EQ(t.cursor().row, 6);
+  EXPECT_EQ(t.cursor().column, 80);
+}
+
 }  // namespace
 }  // namespace cdinsert::test

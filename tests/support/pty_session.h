@@ -65,6 +65,13 @@ class PtySession {
   // Reads what is left and closes the terminal's master side: the window goes away.
   void closeMaster();
 
+  // Fills the terminal's output buffer, which the session then does not read,
+  // so the program's next write finds a terminal that takes nothing.
+  void blockOutput();
+  // Waits for the end of the program without reading its output, killing it
+  // at the deadline. The wait status, or none at the deadline.
+  std::optional<int> waitExitUnread(std::chrono::milliseconds timeout = kDeadline);
+
   // Waits for the end of the program, killing it at the deadline, and reads the
   // rest of its output and standard error. The wait status, or none at the deadline.
   std::optional<int> waitExit(std::chrono::milliseconds timeout = kDeadline);
