@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "AB",
                 "AB", "AB"},
         KeyCase{"ArrowInTheTitle", true, "A\x1b[CB", std::string("A\0B", 3), "A B"},
-        KeyCase{"EditingKeysInTheTitle", true, "TX\x7f\tI\x03\x0eN\x7fNO", "NO", "NO"}),
+        KeyCase{"EditingKeysInTheTitle", true, "TX\x7f\tI\x03\x0eN\x7fNO", "NO", "NO"},
+        // What a terminal answers or reports is no key: a colour answer, a
+        // paste between its markers, mouse reports.
+        KeyCase{"TerminalAnswersInTheTitle", true,
+                "\x1b]11;rgb:0000/0000/0000\x07T\x1b[200~it\x1b[201~\x1b[<0;5;6M\x1b[<0;5;6ml"
+                "\x1b[M !!e\x1bP1$r0m\x1b\\",
+                "Title", "Title"},
+        KeyCase{"TerminalAnswersInACoverLine", false,
+                "A\x1b]10;rgb:ffff/ffff/ffff\x1b\\\x1b[200~B\x1b[201~\x1b_x\x1b\\C", "ABC", "ABC"}),
     CaseName());
 
 // The 23rd byte of a cover line: the message beside it, the line emptied, and

@@ -1,9 +1,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/program_run.h"
@@ -12,9 +16,10 @@
 namespace cdinsert::test {
 namespace {
 
-// cdinsert started by a shell that first runs `setup` (limits), then becomes it.
+// cdinsert started by a shell that first runs `setup` (limits, an ignored
+// signal: bash passes `trap ''` on, dash does not), then becomes it.
 std::vector<std::string> startedAfter(const std::string& setup) {
-  return {"/bin/sh", "-c", setup + "; exec \"$0\"", kProgram};
+  return {"/bin/bash", "-c", setup + "; exec \"$0\"", kProgram};
 }
 
 // Reaches the title editor with "Tit" typed: the terminal in the program's modes.
@@ -85,6 +90,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalTakesNothing,
                                          BlockedCase{"Sigsegv", SIGSEGV, true}),
                          CaseName());
 
+// The state letter of a process as /proc tells it ('T' stopped), or '?'.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
+}
+
+// Under a shell with job control the stop is real: with the terminal taking
+// no output the program still stops, its modes given back. (bash takes job
+// control on the terminal of its standard error.)
+TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
+  ProgramRun run({}, {"/bin/sh", "-c",
+                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ASSERT_TRUE(atTheTitle(run));
+  const pid_t program = run.terminal.foregroundGroup();
+  ASSERT_GT(program, 0);
+  run.terminal.blockOutput();
+  kill(program, SIGTSTP);
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (processState(program) != 'T' && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  EXPECT_EQ(processState(program), 'T') << "the program did not stop";
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+  kill(program, SIGKILL);
+}
+
 // The session's program leads its own session, as under `ssh -t` or `tmux
 // new`: the kernel discards a stop, so the terminal stays the program's and
 // the run goes on.
@@ -123,6 +155,19 @@ TEST(WayOut, FileSizeLimitIsAPrinterError) {
   EXPECT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());
   std::filesystem::remove(path);
+}
+
+// An "ignore" for SIGCHLD inherited from whoever started cdinsert would let
+// the kernel reap the renderer unseen, and its failure would pass for success.
+TEST(WayOut, InheritedChildIgnoreHidesNoRendererFailure) {
+  const std::string path = testing::TempDir() + "cdinsert-no-such-folder/insert.pdf";
+  ProgramRun run({"CDINSERT_PRINTER=pdf:" + path}, startedAfter("trap '' CHLD"));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  EXPECT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_NE(run.terminal.errorOutput().find(path), std::string::npos)
+      << "stderr: " << run.terminal.errorOutput();
 }
 
 }  // namespace

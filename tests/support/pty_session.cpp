@@ -229,6 +229,10 @@ void PtySession::drainErrors(Clock::time_point deadline) {
   }
 }
 
+pid_t PtySession::foregroundGroup() const {
+  return tcgetpgrp(master_);
+}
+
 void PtySession::blockOutput() {
   char name[64];
   check(ptsname_r(master_, name, sizeof name) == 0, "ptsname_r");

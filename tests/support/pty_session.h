@@ -62,6 +62,9 @@ class PtySession {
   // A new window size; the kernel sends the program SIGWINCH.
   void resize(int rows, int columns);
   void signal(int sig) { child_->signal(sig); }
+  // The terminal's foreground process group: the program's own, where a shell
+  // with job control started it.
+  pid_t foregroundGroup() const;
   // Reads what is left and closes the terminal's master side: the window goes away.
   void closeMaster();
 
