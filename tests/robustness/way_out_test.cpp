@@ -48,7 +48,7 @@ TEST_P(FatalSignal, RestoresTheTerminalBeforeTheProgramDies) {
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
                          testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
                                          SIGTRAP, SIGSYS, SIGPWR, SIGSTKFLT, SIGIO, SIGQUIT,
-                                         SIGSEGV),
+                                         SIGABRT),
                          [](const testing::TestParamInfo<int>& param) {
                            return std::string(sigabbrev_np(param.param));
                          });
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalTakesNothing,
                          testing::Values(BlockedCase{"Sigterm", SIGTERM, false},
                                          BlockedCase{"Sighup", SIGHUP, false},
                                          BlockedCase{"Sigusr1", SIGUSR1, true},
-                                         BlockedCase{"Sigsegv", SIGSEGV, true}),
+                                         BlockedCase{"Sigabrt", SIGABRT, true}),
                          CaseName());
 
 // The state letter of a process as /proc tells it ('T' stopped), or '?'.
