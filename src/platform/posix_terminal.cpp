@@ -71,7 +71,7 @@ void PosixTerminal::restore() {
 void PosixTerminal::show(const Screen& screen) {
   if (restored_) return;
   if (signals_.takeContinue()) {
-    setModes(inFd_, TCSADRAIN, keyboardModes(original_));
+    setModes(inFd_, TCSANOW, keyboardModes(original_));
     painter_.terminalReset();
   }
   if (signals_.takeResize()) {
@@ -93,14 +93,13 @@ void PosixTerminal::watchBreak(BreakRequest& request) {
 }
 
 void PosixTerminal::takeReady(std::deque<Key>& queue) {
-  queue.insert(queue.end(), pending_.begin(), pending_.end());
-  pending_.clear();
+  takePending(queue);
   if (!inputEnded_ && !restored_) readAvailable(queue, false);
 }
 
 void PosixTerminal::wait(std::deque<Key>& queue) {
   const std::size_t before = queue.size();
-  takeReady(queue);
+  takePending(queue);
   while (queue.size() == before) {
     if (inputEnded_ || restored_) return requestBreak();
     if (request_ && request_->pending()) return;
@@ -117,6 +116,11 @@ void PosixTerminal::wait(std::deque<Key>& queue) {
       readAvailable(queue, true);
     }
   }
+}
+
+void PosixTerminal::takePending(std::deque<Key>& queue) {
+  queue.insert(queue.end(), pending_.begin(), pending_.end());
+  pending_.clear();
 }
 
 bool PosixTerminal::breakRequested() {

@@ -60,6 +60,8 @@ class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
   // found some.
   void readAvailable(std::deque<Key>& queue, bool known);
   void decode(std::string_view bytes, std::deque<Key>& queue);
+  // The keys a wait for something else decoded, onto the queue.
+  void takePending(std::deque<Key>& queue);
   bool inputWaiting() const;
   void endOfInput();
   void send(std::string_view bytes);
