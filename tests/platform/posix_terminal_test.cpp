@@ -152,8 +152,8 @@ TEST_F(PosixTerminalTest, RestoreDiscardsInputNeverRead) {
 }
 
 TEST_F(PosixTerminalTest, RestorePutsBackTheSignalHandling) {
-  const int signals[] = {SIGQUIT, SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
-                         SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE, SIGILL,   SIGABRT};
+  const int signals[] = {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP,
+                         SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,  SIGUSR1, SIGXCPU};
   std::signal(SIGHUP, SIG_IGN);
   std::vector<struct sigaction> before(std::size(signals));
   for (std::size_t i = 0; i < before.size(); ++i) sigaction(signals[i], nullptr, &before[i]);
