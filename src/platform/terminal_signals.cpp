@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <exception>
 #include <stdexcept>
-#include <string_view>
 #include <system_error>
 
+#include "platform/process_group.h"
 #include "platform/terminal_modes.h"
 
 namespace cdinsert::platform {
@@ -101,59 +101,6 @@ void restoreTerminalInHaste() {
   if (!gInstalled.load()) return;
   writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs);
   restoreModes(gRestoreIn, gOriginal);
-}
-
-// "/proc/PID/stat" into `path`, without the formatting calls a handler may not make.
-void statPath(pid_t pid, std::array<char, 32>& path) {
-  std::array<char, 16> digits{};
-  std::size_t count = 0;
-  for (auto value = static_cast<unsigned long>(pid); value != 0 || count == 0; value /= 10)
-    digits[count++] = static_cast<char>('0' + value % 10);
-  std::size_t at = 0;
-  for (const char c : std::string_view("/proc/")) path[at++] = c;
-  while (count > 0) path[at++] = digits[--count];
-  for (const char c : std::string_view("/stat")) path[at++] = c;
-  path[at] = '\0';
-}
-
-// The parent of `pid` as /proc tells it; 0 when it cannot be read.
-// Async-signal-safe: only open, read and close.
-pid_t parentOf(pid_t pid) {
-  std::array<char, 32> path{};
-  statPath(pid, path);
-  const int fd = open(path.data(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  std::array<char, 1024> stat{};
-  const ssize_t n = read(fd, stat.data(), stat.size());
-  close(fd);
-  if (n <= 0) return 0;
-  // "pid (name) state ppid ...": the name may hold anything, so look after its last ')'.
-  const std::string_view line(stat.data(), static_cast<std::size_t>(n));
-  const std::size_t nameEnd = line.rfind(')');
-  if (nameEnd == std::string_view::npos) return 0;
-  pid_t parent = 0;
-  for (std::size_t i = nameEnd + 4; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i)
-    parent = parent * 10 + (line[i] - '0');
-  return parent;
-}
-
-// The kernel discards a stop signal sent to an orphaned process group: one in
-// which no member has a parent in another group of the same session, as when
-// the program leads its own session (ssh -t, tmux new, xterm -e). The members
-// that matter are the program and the ancestors that share its group (a
-// `make run`, a wrapper script); when /proc cannot say, the stop is taken to
-// be real. Async-signal-safe.
-bool stopWouldBeDiscarded() {
-  const pid_t group = getpgrp();
-  const pid_t session = getsid(0);
-  pid_t ancestor = getppid();
-  for (int depth = 0; depth < 64 && ancestor > 0; ++depth) {
-    const pid_t ancestorGroup = getpgid(ancestor);
-    if (ancestorGroup < 0) return false;
-    if (ancestorGroup != group) return getsid(ancestor) != session;
-    ancestor = parentOf(ancestor);
-  }
-  return false;
 }
 
 // A stop from outside (no key sends one): the shell gets the terminal back
