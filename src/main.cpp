@@ -79,6 +79,7 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
     clock.watch(terminal);
+    port.watchBreaks(terminal);
     Console console(terminal, terminal, clock);
     // Gives the terminal back, and with it the signal handlers that point at
     // the console's break request, before the console goes away.

@@ -221,8 +221,8 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   EXPECT_EQ(status, kStatusTimeOut);
   EXPECT_NE(cupsd.pendingJobs("q"), "") << "the job was cancelled";
-  const std::string line = port.finish();
-  EXPECT_NE(line.find("job 1 on queue q left queued"), std::string::npos) << line;
+  EXPECT_EQ(port.failureReason(), "job 1 on queue q left queued after the break");
+  EXPECT_EQ(port.finish(), "");
 }
 
 }  // namespace

@@ -130,6 +130,25 @@ INSTANTIATE_TEST_SUITE_P(
                     JobFault{"StoppedQueue", "stop", "", "The printer stopped"}),
     CaseName());
 
+// The off-line printer would hold the watch for its whole minute; Ctrl-Break
+// ends it at once, and the job stays queued for the printer to take later.
+TEST(CupsRun, BreakDuringTheWatchEndsTheRunAndLeavesTheJobQueued) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "offline"));
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  run.terminal.type("\x1c");
+  ASSERT_TRUE(run.terminal.exitsWith(0, 5s));
+  EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(run.terminal.errorOutput(),
+            "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
+  EXPECT_NE(cupsd.pendingJobs("q"), "");
+}
+
 struct SetUpFault {
   const char* name;
   bool scheduler;  // false: CUPS_SERVER names a socket nobody listens on

@@ -124,7 +124,7 @@ std::function<bool()> CupsPort::breakCheck() {
 
 std::string CupsPort::finish() {
   connection_.close();
-  return breakNote_.empty() ? "" : "cdinsert: printer " + name() + ": " + breakNote_;
+  return "";
 }
 
 uint8_t CupsPort::deliver(uint8_t byte) {
@@ -286,9 +286,8 @@ uint8_t CupsPort::schedulerFailed(const std::string& what) {
 
 uint8_t CupsPort::leftQueued() {
   if (jobId_ == 0) return fail(kStatusTimeOut, "a break ended the wait for the CUPS scheduler");
-  breakNote_ =
-      "job " + std::to_string(jobId_) + " on queue " + queue_ + " left queued after the break";
-  return fail(kStatusTimeOut, breakNote_);
+  return fail(kStatusTimeOut, "job " + std::to_string(jobId_) + " on queue " + queue_ +
+                                  " left queued after the break");
 }
 
 std::string CupsPort::cancelJob() {

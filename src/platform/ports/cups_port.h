@@ -35,8 +35,7 @@ class CupsPort final : public PortBase {
   CupsPort(CupsDocument document, std::string queue, std::string renderer,
            std::chrono::milliseconds deadline = kCupsWatchDeadline);
   std::string finish() override;
-  // The break that ends every wait of this port at once.
-  void watchBreaks(WaitInterrupt& interrupt);
+  void watchBreaks(WaitInterrupt& interrupt) override;
 
  private:
   uint8_t deliver(uint8_t byte) override;
@@ -70,7 +69,6 @@ class CupsPort final : public PortBase {
   std::string stateMessage_;
   std::string bytes_;
   int jobId_ = 0;
-  std::string breakNote_;
 };
 
 }  // namespace cdinsert::platform

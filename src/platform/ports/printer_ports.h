@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ports/wait_interrupt.h"
 #include "print/printer_port.h"
 
 namespace cdinsert::platform {
@@ -14,6 +15,11 @@ inline constexpr std::chrono::milliseconds kPortTimeOut{20'000};
 // needs to tell the user about a failure after the terminal is restored.
 class SystemPrinterPort : public PrinterPort {
  public:
+  // Every later wait of the port also watches `interrupt` and gives up at
+  // once, as a time-out, when a break has been asked for. Ports whose waits
+  // the port time-out bounds leave it aside; the CUPS ports, whose watch of
+  // a job lasts longer, take it.
+  virtual void watchBreaks(WaitInterrupt& interrupt) { static_cast<void>(interrupt); }
   // The port as the user chose it, e.g. "/dev/usb/lp0" or "pdf:insert.pdf".
   virtual std::string name() const = 0;
   // The system's reason for the failure that ended printing, "" if none.
