@@ -30,7 +30,7 @@ std::vector<Screen> recordTypicalRun() {
   fakes::FakeClock clock;
   fakes::RecordingPort port;
   Console console(terminal, keyboard, clock);
-  const int16_t error = runProgram(console, port);
+  const int16_t error = runProgram(console, port, "file:PATH or unix:PATH");
   if (error != 0) throw std::runtime_error("the typical run raised error " + std::to_string(error));
   if (port.bytes.empty()) throw std::runtime_error("the typical run printed nothing");
   return std::move(terminal.screens);
