@@ -24,7 +24,7 @@ constexpr std::size_t kErrorLineLimit = 200;
 // How often an exit is looked for where the system cannot signal it.
 constexpr std::chrono::milliseconds kExitLook{10};
 // How long a renderer told to stop has to go before it is killed.
-constexpr std::chrono::milliseconds kStopWait{2000};
+constexpr std::chrono::milliseconds kStopWait{1000};
 
 // Moves a descriptor the child inherits above the standard three, so that
 // placing it there cannot collide with itself.
@@ -126,8 +126,10 @@ std::string RendererProcess::failure() const {
 }
 
 void RendererProcess::stop() {
-  input_.reset();
+  // Told to stop before its input ends, the renderer never mistakes what it
+  // has for the whole stream.
   if (started()) kill();
+  input_.reset();
   errors_.reset();
   exited_.reset();
 }
