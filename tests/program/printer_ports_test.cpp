@@ -58,6 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         NoPrinter{"Terminal", "/dev/tty", "is a terminal"}),
     CaseName());
 
+// With no printer set and neither default device there, the run ends at the
+// set-up codes with the time-out error at once, as an absent printer does.
+TEST(DefaultPrinter, MissingEndsTheRunAtTheSetUpCodes) {
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
+    if (std::filesystem::exists(device)) GTEST_SKIP() << device << " exists here";
+  ProgramRun run({"CDINSERT_PRINTER="});
+  ASSERT_TRUE(failAtTheSetUp(run));
+  EXPECT_EQ(rowsOf(run.terminal, 10, 13), (std::vector<std::string>{kTrapLine, "", "", ""}));
+  EXPECT_EQ(run.terminal.errorOutput(),
+            "cdinsert: printer default: no printer at /dev/usb/lp0 or /dev/lp0\n");
+}
+
 // Control bytes in the printer's name never reach the terminal raw: the
 // line after the run shows them as '?', on one line.
 TEST(PrinterName, ReachesStandardErrorWithoutControlBytes) {
