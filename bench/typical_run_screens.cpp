@@ -6,8 +6,8 @@
 
 #include "dialogue/dialogue_flow.h"
 #include "fakes/fakes.h"
-#include "services/console.h"
 #include "print/printer_channel.h"
+#include "services/console.h"
 
 namespace cdinsert::bench {
 

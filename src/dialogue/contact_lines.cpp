@@ -30,8 +30,9 @@ std::vector<std::string> contactLines(std::string_view printerForms) {
       "cdinsert " CDINSERT_VERSION " prints the tray insert of a CD jewel case.",
       "Documentation: the README that comes with cdinsert, and man cdinsert.",
   };
-  const std::string choice = "The printer is chosen with CDINSERT_PRINTER: " +
-                             std::string(printerForms) + "; cdinsert --help says what each does.";
+  const std::string choice =
+      "The printer is chosen with CDINSERT_PRINTER: " + std::string(printerForms) +
+      "; cdinsert --help says what each does.";
   for (std::string& line : wrapped(choice)) lines.push_back(std::move(line));
   return lines;
 }

@@ -83,7 +83,8 @@ TEST_P(OutputFileRun, PutsTheWholeOutputInPlaceAndSaysWhere) {
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());
   EXPECT_EQ(run.terminal.row(13), workingLine(29));
-  EXPECT_EQ(run.terminal.errorOutput(), std::string(c.told) + target + (c.starts.empty() ? "\n" : kAtActualSize));
+  EXPECT_EQ(run.terminal.errorOutput(),
+            std::string(c.told) + target + (c.starts.empty() ? "\n" : kAtActualSize));
   EXPECT_EQ(folder.names(), std::vector<std::string>{c.file});
   if (c.starts.empty()) {
     EXPECT_TRUE(sameBytes(expectedInsert("n", "Title", {}).bytes, contents(target)));
@@ -92,13 +93,14 @@ TEST_P(OutputFileRun, PutsTheWholeOutputInPlaceAndSaysWhere) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Outputs, OutputFileRun,
-    testing::Values(CompleteRun{"RawStream", "file:", "insert.prn", "",
-                                "cdinsert: the printer stream is in "},
-                    CompleteRun{"Pdf", "pdf:", "insert.pdf", "%PDF-", "cdinsert: the insert is in "},
-                    CompleteRun{"Png", "png:", "insert.png", "\x89PNG", "cdinsert: the insert is in "}),
-    CaseName());
+INSTANTIATE_TEST_SUITE_P(Outputs, OutputFileRun,
+                         testing::Values(CompleteRun{"RawStream", "file:", "insert.prn", "",
+                                                     "cdinsert: the printer stream is in "},
+                                         CompleteRun{"Pdf", "pdf:", "insert.pdf", "%PDF-",
+                                                     "cdinsert: the insert is in "},
+                                         CompleteRun{"Png", "png:", "insert.png", "\x89PNG",
+                                                     "cdinsert: the insert is in "}),
+                         CaseName());
 
 // Ctrl-\ at the first cover line, after the set-up codes: the earlier
 // capture stays as it was, with nothing beside it, and nothing is told.
@@ -175,7 +177,8 @@ TEST(VirtualPrinter, ARendererThatFailsIsAnErrorOfTheRun) {
   const std::string program = folder.path("cdinsert");
   std::filesystem::copy_file(kProgram, program);
   const std::string renderer = folder.path("cdinsert-render");
-  write(renderer, "#!/bin/sh\ncat >/dev/null\necho \"cdinsert-render: cannot write $3\" >&2\nexit 1\n");
+  write(renderer,
+        "#!/bin/sh\ncat >/dev/null\necho \"cdinsert-render: cannot write $3\" >&2\nexit 1\n");
   std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
   const std::string target = folder.path("insert.pdf");
   ProgramRun run({"CDINSERT_PRINTER=pdf:" + target}, {program});

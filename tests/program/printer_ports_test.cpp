@@ -52,10 +52,9 @@ TEST_P(DevicePath, ThatIsNoPrinterIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, DevicePath,
-    testing::Values(
-        NoPrinter{"RegularFile", kNotes,
-                  "is a regular file: use file:PATH to write the stream to a file"},
-        NoPrinter{"Terminal", "/dev/tty", "is a terminal"}),
+    testing::Values(NoPrinter{"RegularFile", kNotes,
+                              "is a regular file: use file:PATH to write the stream to a file"},
+                    NoPrinter{"Terminal", "/dev/tty", "is a terminal"}),
     CaseName());
 
 // With no printer set and neither default device there, the run ends at the

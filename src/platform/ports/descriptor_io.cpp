@@ -104,7 +104,7 @@ ssize_t writeWithoutSignals(int fd, uint8_t byte) {
 }
 
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte) {
-  return send(socket, &byte, 1, MSG_NOSIGNAL);
+  return send(socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 int writeByte(int fd, uint8_t byte, PortWait& wait, ByteWriter writer) {

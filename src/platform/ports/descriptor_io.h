@@ -59,7 +59,8 @@ class PortWait {
 
 // One attempt to write one byte, as write(2) answers it, except that a broken
 // pipe or closed connection gives EPIPE and never a SIGPIPE, and a file over
-// its size limit gives EFBIG and never a SIGXFSZ.
+// its size limit gives EFBIG and never a SIGXFSZ. A send never blocks, even on
+// a blocking socket.
 using ByteWriter = ssize_t (*)(int fd, uint8_t byte);
 ssize_t writeWithoutSignals(int fd, uint8_t byte);
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte);

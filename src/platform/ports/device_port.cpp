@@ -111,7 +111,8 @@ uint8_t statusFromLineBits(int bits) {
 std::string notAPrinterDevice(int fd) {
   struct stat info;
   if (fstat(fd, &info) < 0) return errorText(errno);
-  if (S_ISREG(info.st_mode)) return "is a regular file: use file:PATH to write the stream to a file";
+  if (S_ISREG(info.st_mode))
+    return "is a regular file: use file:PATH to write the stream to a file";
   if (S_ISDIR(info.st_mode)) return "is a directory";
   if (S_ISFIFO(info.st_mode)) return "is a FIFO: use file:PATH to write the stream to it";
   if (S_ISSOCK(info.st_mode)) return "is a socket: use unix:PATH for a printer emulator";

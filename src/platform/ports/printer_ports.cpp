@@ -34,14 +34,15 @@ PortChoice made(Arguments&&... arguments) {
 
 PortChoice renderTo(RenderFormat format, std::string_view path) {
   if (path == "-")
-    return {nullptr, "cdinsert: CDINSERT_PRINTER=\"" + std::string(format == RenderFormat::kPdf ? "pdf:-" : "png:-") +
+    return {nullptr, "cdinsert: CDINSERT_PRINTER=\"" +
+                         std::string(format == RenderFormat::kPdf ? "pdf:-" : "png:-") +
                          "\": the virtual printer writes a file; name one"};
   return made<RenderPort>(format, std::string(path), findRenderer());
 }
 
 constexpr std::array kForms{
-    PrinterForm{"/", "/dev/...", "a device path (the default: /dev/usb/lp0)",
-                "that printer device", false,
+    PrinterForm{"/", "/dev/...", "a device path (the default: /dev/usb/lp0)", "that printer device",
+                false,
                 [](std::string_view rest) {
                   return made<DevicePort>(std::vector<std::string>{"/" + std::string(rest)});
                 }},

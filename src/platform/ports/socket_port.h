@@ -8,7 +8,9 @@ namespace cdinsert::platform {
 
 // A printer emulator on a Unix stream socket: each byte is written, then the
 // emulator answers it with one status byte. The connection is made at the
-// first byte, within that byte's deadline.
+// first byte, within that byte's deadline. The first 50 ms of the wait for an
+// answer block in the read, which only a signal ends early; the rest of it
+// polls with the break watch.
 class SocketPort final : public PortBase {
  public:
   explicit SocketPort(std::string path, std::chrono::milliseconds timeOut = kPortTimeOut);

@@ -2,8 +2,8 @@
 // What the port tests share: a scratch folder, the process's open
 // descriptors, file contents, and a break watch on a pipe.
 #include <atomic>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 
 #include "platform/ports/wait_interrupt.h"

@@ -159,7 +159,8 @@ void takeSignal(int) {
 // Signals that interrupt every wait (no SA_RESTART) never extend the one
 // deadline of a byte.
 TEST(PortWait, OneDeadlineWhateverSignalsArrive) {
-  struct sigaction action {}, previous{};
+  struct sigaction action {
+  }, previous{};
   action.sa_handler = takeSignal;
   sigaction(SIGUSR1, &action, &previous);
   for (const StalledPrinter& stalled : kStalled) {

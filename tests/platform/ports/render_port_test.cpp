@@ -175,8 +175,9 @@ TEST_F(RenderPortTest, ARendererThatStallsTimesOutAndIsStopped) {
 TEST_F(RenderPortTest, ARunThatEndsEarlyStopsTheRenderer) {
   const std::string output = dir_.path("insert.pdf");
   const std::pair<const char*, std::string> cases[] = {
-      {"told", "#!/bin/sh\ntrap 'echo stopped > \"$3.told\"; exit 1' TERM\n"
-               "cat >/dev/null\necho \"input ended\" > \"$3.told\"\n"},
+      {"told",
+       "#!/bin/sh\ntrap 'echo stopped > \"$3.told\"; exit 1' TERM\n"
+       "cat >/dev/null\necho \"input ended\" > \"$3.told\"\n"},
       {"killed", "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.02; done\n"},
   };
   for (const auto& [name, script] : cases) {
