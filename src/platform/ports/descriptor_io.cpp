@@ -121,17 +121,6 @@ int writeByte(int fd, uint8_t byte, PortWait& wait, ByteWriter writer) {
   }
 }
 
-int readByte(int fd, uint8_t& byte, PortWait& wait) {
-  for (;;) {
-    const ssize_t got = read(fd, &byte, 1);
-    if (got == 1) return 0;
-    if (got == 0) return kEndOfStream;
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) return errno;
-    if (const int waited = wait.until(fd, POLLIN); waited != 0) return waited;
-  }
-}
-
 int makeNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return errno;

@@ -29,8 +29,8 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-// What a wait answers besides 0 (ready) and an errno: the other side closed
-// (reading), or a break was asked for.
+// What a transfer answers besides 0 (done) and an errno: the other side
+// closed (reading), or a break was asked for.
 inline constexpr int kEndOfStream = -1;
 inline constexpr int kBreakAsked = -2;
 
@@ -65,11 +65,9 @@ using ByteWriter = ssize_t (*)(int fd, uint8_t byte);
 ssize_t writeWithoutSignals(int fd, uint8_t byte);
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte);
 
-// Transfers one byte through a non-blocking descriptor, waiting for it within
-// `wait`. Returns 0 when done, ETIMEDOUT, kBreakAsked, kEndOfStream (reading)
-// or the errno. A read tries first and waits only when nothing is there.
+// Writes one byte through a non-blocking descriptor, waiting for room within
+// `wait`. Returns 0 when done, ETIMEDOUT, kBreakAsked or the errno.
 int writeByte(int fd, uint8_t byte, PortWait& wait, ByteWriter writer);
-int readByte(int fd, uint8_t& byte, PortWait& wait);
 
 // Sets O_NONBLOCK; returns 0 or the errno.
 int makeNonBlocking(int fd);

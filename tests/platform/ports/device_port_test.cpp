@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -40,13 +41,14 @@ StandIn ptyStandIn(const test::ScratchDir&) {
   return {ttyname(slave), UniqueFd(master), UniqueFd(slave)};
 }
 
+// What arrives at the non-blocking `fd`, until `expected` bytes have or the
+// stand-in has nothing more for a while.
 std::string drain(int fd, size_t expected) {
   std::string got;
-  const auto deadline = PortClock::now() + 10s;
-  uint8_t byte;
-  PortWait wait(deadline, nullptr);
-  while (got.size() < expected && readByte(fd, byte, wait) == 0)
-    got.push_back(static_cast<char>(byte));
+  char byte;
+  pollfd entry{fd, POLLIN, 0};
+  while (got.size() < expected && poll(&entry, 1, 10'000) > 0 && read(fd, &byte, 1) == 1)
+    got.push_back(byte);
   return got;
 }
 
