@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -34,7 +35,9 @@ void PrintTo(const NoPrinter& c, std::ostream* out) {
 
 class DevicePath : public testing::TestWithParam<NoPrinter> {};
 
-const std::string kNotes = std::filesystem::temp_directory_path() / "cdinsert-device-path-notes";
+// A user's file, one for each test process.
+const std::string kNotes = std::filesystem::temp_directory_path() /
+                           ("cdinsert-device-path-notes-" + std::to_string(getpid()));
 
 // A device path that is no printer is refused with error 57 before a byte
 // reaches it: a user's file keeps its contents, the terminal shows no stream.
