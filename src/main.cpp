@@ -62,7 +62,7 @@ void reportLine(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// A printer wait ends for a break that a signal (or Ctrl-\\) set in the
+// A printer wait ends for a break that a signal (Ctrl-\ among them) set in the
 // console's request; with no descriptor to poll, the port looks at it often.
 class ConsoleBreaks final : public platform::WaitInterrupt {
  public:
