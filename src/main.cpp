@@ -79,6 +79,7 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
   {
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
+    clock.watch(terminal);
     Console console(terminal, terminal, clock);
     ConsoleBreaks breaks(console);
     port.watchBreaks(breaks);
@@ -114,6 +115,10 @@ int main(int argc, char** argv) {
     return kNoTerminalStatus;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A file write past the size limit fails (EFBIG) rather than ending the
+  // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
   try {
     return runOnTerminal(*choice.port);
   } catch (const std::exception& failure) {
