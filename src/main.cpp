@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <span>
 #include <string>
 
 #include "dialogue/dialogue_flow.h"
@@ -62,18 +61,6 @@ void reportLine(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// A printer wait ends for a break that a signal (Ctrl-\ among them) set in the
-// console's request; with no descriptor to poll, the port looks at it often.
-class ConsoleBreaks final : public platform::WaitInterrupt {
- public:
-  explicit ConsoleBreaks(Console& console) : console_(console) {}
-  std::span<const int> wakeFds() const override { return {}; }
-  bool breakRequested() override { return console_.breakRequest().pending(); }
-
- private:
-  Console& console_;
-};
-
 int runOnTerminal(platform::SystemPrinterPort& port) {
   int16_t error = 0;
   {
@@ -81,8 +68,7 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     platform::MonotonicClock clock;
     clock.watch(terminal);
     Console console(terminal, terminal, clock);
-    ConsoleBreaks breaks(console);
-    port.watchBreaks(breaks);
+    port.watchBreaks(terminal);
     // Gives the terminal back, and with it the signal handlers that point at
     // the console's break request, before the console goes away.
     struct RestoreFirst {
