@@ -64,10 +64,15 @@ WHY = {
         "start (src/platform/monotonic_clock.cpp waitForTickChange); on a heavily loaded "
         "machine a late wake-up alone can push the longest past 1.98 s."),
     "print_ratio": (
-        "Per byte cdinsert writes the byte, polls for the answer within the port time-out "
-        "and reads it from a non-blocking socket (src/platform/ports/descriptor_io.cpp "
-        "readByteBefore): one system call more than the bare loop's blocking read. Could "
-        "improve: a blocking socket with SO_RCVTIMEO and SO_SNDTIMEO for the time-out."),
+        "Per byte cdinsert sends the byte and reads the answer from a non-blocking socket, "
+        "polling only when the answer is not there yet (src/platform/ports/descriptor_io.cpp "
+        "readByte); the poll also watches the break. More than the bare loop's time means "
+        "work around each byte: the channel's refresh before a wait, the port's checks."),
+    "print_calls": (
+        "On one CPU the emulator answers while cdinsert is preempted after its send, so "
+        "the read finds the answer; more than two calls a byte means reads that found "
+        "nothing and polls (src/platform/ports/descriptor_io.cpp readByte), or calls the "
+        "channel makes around each byte (src/print/printer_channel.cpp)."),
 }
 
 
@@ -188,10 +193,15 @@ def print_rows(program):
     ratio = program["job_ratio"]
     figure = (f"{ratio:.2f} × ({program['job_median_s'] * 1000:.1f} ms against "
               f"{program['bare_median_s'] * 1000:.1f} ms for {program['job_bytes']:,} bytes)")
-    return [Row("Print job through the socket emulator, against a bare loop (medians of "
-                f"{len(program['job_seconds'])} and {len(program['bare_seconds'])})",
-                figure, "≤ 1.5 ×", ratio <= 1.5, over_by(ratio, 1.5, "×"),
-                WHY["print_ratio"])]
+    calls, bare_calls = program["job_syscalls_per_byte"], program["bare_syscalls_per_byte"]
+    return [Row("Print job through the socket emulator, both ends on one CPU, against a bare "
+                f"loop (medians of {len(program['job_seconds'])} and "
+                f"{len(program['bare_seconds'])})",
+                figure, "≤ 1.1 ×", ratio <= 1.1, over_by(ratio, 1.1, "×"), WHY["print_ratio"]),
+            Row("System calls per printer byte: the whole program from the last Enter to its "
+                f"exit, on one CPU (perf; the bare loop makes {bare_calls:.2f})",
+                f"{calls:.2f}", "≤ 2.1", calls <= 2.1, over_by(calls, 2.1, ""),
+                WHY["print_calls"])]
 
 
 def first_line(command):
@@ -303,10 +313,16 @@ HOW = """\
   the set-up codes sent at the line count) to its answer to the last. The bare
   loop (`bench_socket_printer send`) sends the same bytes to a fresh emulator
   over the same kind of socket, one byte and one answer at a time. Typical runs
-  and bare loops alternate, and the medians are compared. Both are dominated
-  by one process waking the other for every byte, which depends on how each
-  client waits (a blocking read in the bare loop; a poll, then a non-blocking
-  read, in cdinsert), so a ratio a little under 1 is no sign of less work.
+  and bare loops alternate, and the medians are compared. Both ends of each run
+  (and the benchmark itself) are pinned to one CPU, so the figure does not
+  depend on where the scheduler puts two processes: each byte costs its system
+  calls and two switches. The bare loop runs in a session of its own, as
+  cdinsert does on its terminal, so that both clients stand alike to the
+  scheduler's session groups (autogroup), which otherwise cost cdinsert about
+  a fifth more for the switches alone. The system calls are counted by `perf stat -e
+  raw_syscalls:sys_enter` in one more run of each: for cdinsert from just
+  before the last Enter to its exit (the job, its dots and the closing screen),
+  for the bare loop its whole process; each is divided by the job's bytes.
 """
 
 

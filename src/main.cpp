@@ -24,7 +24,7 @@ constexpr int kNoTerminalStatus = 1;
 constexpr int kInternalErrorStatus = 70;
 
 constexpr const char* kUsage = "usage: cdinsert [--help | --version]\n";
-constexpr const char* kHelp =
+constexpr const char* kHelpStart =
     "usage: cdinsert [--help | --version]\n"
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
@@ -32,13 +32,8 @@ constexpr const char* kHelp =
     "the spine title and up to two cover lines, then prints a framed, true-to-size\n"
     "insert with cut and fold marks. Ctrl-\\ (Ctrl-Break) ends it at any time.\n"
     "\n"
-    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n"
-    "  unset or empty   /dev/usb/lp0, else /dev/lp0\n"
-    "  /dev/...         that printer device\n"
-    "  file:PATH        the raw printer stream written to PATH\n"
-    "  unix:PATH        a printer emulator on a Unix stream socket\n"
-    "  pdf:PATH         the insert rendered at true scale as a PDF\n"
-    "  png:PATH         the insert rendered at true scale as a PNG (300 dpi)\n"
+    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
+constexpr const char* kHelpEnd =
     "\n"
     "See man cdinsert and the README.\n";
 
@@ -51,7 +46,7 @@ bool isPrinterError(int16_t number) {
 int handleCommandLine(int argc, char** argv) {
   if (argc == 1) return -1;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
+    std::fputs((kHelpStart + platform::printerFormsHelp() + kHelpEnd).c_str(), stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -73,15 +68,16 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     platform::MonotonicClock clock;
     clock.watch(terminal);
     Console console(terminal, terminal, clock);
+    port.watchBreaks(terminal);
     // Gives the terminal back, and with it the signal handlers that point at
     // the console's break request, before the console goes away.
     struct RestoreFirst {
       platform::PosixTerminal& terminal;
       ~RestoreFirst() { terminal.restore(); }
     } restoreFirst{terminal};
-    error = runProgram(console, port);
+    error = runProgram(console, port, platform::printerFormNames());
   }
-  if (isPrinterError(error))
+  if (isPrinterError(error) && !port.failureReason().empty())
     reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());
   reportLine(port.finish());
   return 0;
