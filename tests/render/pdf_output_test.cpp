@@ -74,6 +74,27 @@ TEST_F(PdfOutput, LetterWhereTheLocaleSaysSo) {
   EXPECT_EQ(pdfInfo(pdf, "Page size"), "612 x 792 pts (letter)");
 }
 
+// The catalog, as qpdf shows it, through the trailer's /Root.
+std::string catalog(const std::string& pdf) {
+  const std::string trailer = commandOutput("qpdf --show-object=trailer '" + pdf + "' 2>&1");
+  const size_t root = trailer.find("/Root ");
+  if (root == std::string::npos) return "(no /Root in " + trailer + ")";
+  const std::string number = trailer.substr(root + 6, trailer.find(' ', root + 6) - root - 6);
+  return commandOutput("qpdf --show-object=" + number + " '" + pdf + "' 2>&1");
+}
+
+// Viewers print at 100 % by default: the catalog's viewer preferences say
+// /PrintScaling /None and nothing else.
+TEST_F(PdfOutput, AsksToBePrintedAtActualSize) {
+  const std::string pdf = render("A\fB\f");
+  const std::string root = catalog(pdf);
+  EXPECT_NE(root.find("/Type /Catalog"), std::string::npos) << root;
+  EXPECT_NE(root.find("/ViewerPreferences << /PrintScaling /None >>"), std::string::npos) << root;
+  EXPECT_EQ(root.find("/AppDefault"), std::string::npos) << root;
+  EXPECT_EQ(commandOutput("qpdf --check '" + pdf + "' >/dev/null 2>&1; echo $?"), "0\n");
+  EXPECT_EQ(pdfInfo(pdf, "Pages"), "2");
+}
+
 TEST_F(PdfOutput, OnePagePerSheet) {
   EXPECT_EQ(pdfInfo(render("A\fB\f\r\nC"), "Pages"), "3");
 }

@@ -3,7 +3,9 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace cdinsert::test {
 
@@ -68,6 +70,19 @@ bool PngImage::anyDark(int left, int top, int right, int bottom) const {
     }
   }
   return false;
+}
+
+std::string pngChunk(const std::string& path, const std::string& type) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  constexpr size_t kSignature = 8;
+  for (size_t at = kSignature; at + 8 <= png.size();) {
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(png[at + i]);
+    if (png.compare(at + 4, 4, type) == 0) return png.substr(at + 8, length);
+    at += 12 + length;  // length, type, data, CRC
+  }
+  return "";
 }
 
 }  // namespace cdinsert::test

@@ -24,4 +24,8 @@ class PngImage {
   std::vector<unsigned char> grey_;
 };
 
+// The data of the first chunk of `type` ("IHDR", "pHYs", ...) in the PNG
+// file at `path`; empty when there is none.
+std::string pngChunk(const std::string& path, const std::string& type);
+
 }  // namespace cdinsert::test
