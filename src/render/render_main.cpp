@@ -13,6 +13,7 @@
 #include "escp/interpreter.h"
 #include "render/command_line.h"
 #include "render/output_file.h"
+#include "render/page_painter.h"
 #include "render/page_writer.h"
 #include "render/paper.h"
 #include "render/render_error.h"
@@ -34,7 +35,7 @@ void throwIfStopped(const render::StreamInput& input, const render::Options& opt
 // ended and the last sheet is written; only then are they all put in place.
 void renderStream(const render::Options& options) {
   const render::Paper& paper = render::localePaper();
-  const render::Typeface typeface;
+  const render::Typeface typeface(render::draftGrid());
   render::StreamInput input(options.input);
   const auto writer = options.format == render::Format::kPdf
                           ? render::makePdfWriter(options.output, paper, typeface)
