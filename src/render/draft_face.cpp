@@ -1,5 +1,6 @@
 #include "render/draft_face.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -15,11 +16,8 @@ constexpr int kSamples = 8;  // samples across a dot's place, each way
 // The letters are measured and drawn at this many units an em, fine enough
 // that the outlines keep their shape (FreeType rounds them to 1/64 unit).
 constexpr double kLetterUnits = 256;
-// A dot is printed where the letter covers half its place, and where a thin
-// stroke runs between two rows of pins: at the more covered of the two, if
-// that holds a quarter. (Upright strokes are wider than a column of dots.)
-constexpr double kCoverageForADot = 0.5;
-constexpr double kCoverageOfAThinStroke = 0.25;
+// A sample is ink when the letter covers half of it.
+constexpr double kInked = 0.5;
 constexpr int kMaskPixels = 8;               // pixels a pin, each way, in a glyph's mask
 const cairo_user_data_key_t kDraftKey = {};  // the DraftLetters of a face
 
@@ -81,8 +79,9 @@ cairo_text_extents_t extentsInEm(cairo_scaled_font_t* letters, cairo_glyph_t gly
   return extents;
 }
 
-// The places of dots, in whole columns and rows of the grid, that the
-// letter's ink covers: drawn at kSamples samples a place, then counted.
+// The places of dots, in whole columns and rows of the grid, that print the
+// letter: drawn at kSamples samples a place each way, then followed down each
+// column, so that every stroke it crosses, however thin, keeps a dot.
 class DotPattern {
  public:
   DotPattern(const DraftLetters& draft, cairo_glyph_t glyph) {
@@ -130,31 +129,38 @@ class DotPattern {
     cairo_surface_flush(samples.p);
     const unsigned char* data = cairo_image_surface_get_data(samples.p);
     const int stride = cairo_image_surface_get_stride(samples.p);
-    std::vector<double> coverage(static_cast<size_t>(rows_ * columns_));
-    for (int row = 0; row < rows_; ++row) {
-      for (int column = 0; column < columns_; ++column) {
+    on_.assign(static_cast<size_t>(rows_ * columns_), false);
+    for (int column = 0; column < columns_; ++column) {
+      std::vector<bool> inked(static_cast<size_t>(rows_ * kSamples));
+      for (int y = 0; y < rows_ * kSamples; ++y) {
         int sum = 0;
-        for (int y = row * kSamples; y < (row + 1) * kSamples; ++y) {
-          for (int x = column * kSamples; x < (column + 1) * kSamples; ++x)
-            sum += data[y * stride + x];
+        for (int x = column * kSamples; x < (column + 1) * kSamples; ++x)
+          sum += data[y * stride + x];
+        inked[static_cast<size_t>(y)] = sum >= kInked * 255 * kSamples;
+      }
+      for (int y = 0; y < rows_ * kSamples;) {
+        if (!inked[static_cast<size_t>(y)]) {
+          ++y;
+          continue;
         }
-        coverage[static_cast<size_t>(row * columns_ + column)] =
-            sum / (255.0 * kSamples * kSamples);
+        const int start = y;
+        while (y < rows_ * kSamples && inked[static_cast<size_t>(y)]) ++y;
+        placeStroke(column, start, y);
       }
     }
-    const auto at = [&](int row, int column) {
-      if (row < 0 || column < 0 || row >= rows_ || column >= columns_) return 0.0;
-      return coverage[static_cast<size_t>(row * columns_ + column)];
-    };
-    on_.assign(coverage.size(), false);
-    for (int row = 0; row < rows_; ++row) {
-      for (int column = 0; column < columns_; ++column) {
-        const double here = at(row, column);
-        const bool peak = here >= at(row - 1, column) && here >= at(row + 1, column);
-        on_[static_cast<size_t>(row * columns_ + column)] =
-            here >= kCoverageForADot || (here >= kCoverageOfAThinStroke && peak);
-      }
+  }
+
+  // A stroke down a column from sample `start` to `end`: a dot in every row
+  // it covers half of, or at least in the row of its middle.
+  void placeStroke(int column, int start, int end) {
+    bool placed = false;
+    for (int row = start / kSamples; row * kSamples < end; ++row) {
+      const int covered = std::min(end, (row + 1) * kSamples) - std::max(start, row * kSamples);
+      if (2 * covered < kSamples) continue;
+      on_[static_cast<size_t>(row * columns_ + column)] = true;
+      placed = true;
     }
+    if (!placed) on_[static_cast<size_t>((start + end) / 2 / kSamples * columns_ + column)] = true;
   }
 
   int firstColumn_ = 0, firstRow_ = 0, columns_ = 0, rows_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <functional>
@@ -70,6 +71,15 @@ bool PngImage::anyDark(int left, int top, int right, int bottom) const {
     }
   }
   return false;
+}
+
+double PngImage::ink(int left, int top, int right, int bottom) const {
+  double sum = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, width_); ++x)
+      sum += (255 - grey_[static_cast<size_t>(y) * width_ + x]) / 255.0;
+  }
+  return sum;
 }
 
 std::string pngChunk(const std::string& path, const std::string& type) {
