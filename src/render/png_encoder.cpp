@@ -55,6 +55,7 @@ bool encode(png_structp png, png_infop info, cairo_surface_t* ink, png_uint_32 p
                PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_write_info(png, info);
   png_set_invert_mono(png);  // alpha is ink; in the PNG 0 is black
   for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<ptrdiff_t>(y) * stride);
