@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
+#include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "cp437/cp437.h"
 #include "render/cairo_owned.h"
 #include "render/render_error.h"
 
@@ -38,24 +40,9 @@ const DraftLetters& draftOf(cairo_scaled_font_t* font) {
       cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kDraftKey));
 }
 
-std::string utf8(unsigned long codePoint) {
-  std::string out;
-  if (codePoint < 0x80) {
-    out += static_cast<char>(codePoint);
-  } else if (codePoint < 0x800) {
-    out += static_cast<char>(0xC0 | codePoint >> 6);
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | codePoint >> 12);
-    out += static_cast<char>(0x80 | (codePoint >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (codePoint & 0x3F));
-  }
-  return out;
-}
-
-// The letter's glyph for a code point, at the origin.
-cairo_glyph_t letterGlyph(cairo_scaled_font_t* letters, unsigned long codePoint) {
-  const std::string text = utf8(codePoint);
+// The letter's glyph for a byte of code page 437, at the origin.
+cairo_glyph_t letterGlyph(cairo_scaled_font_t* letters, uint8_t code) {
+  const std::string_view text = platform::cp437Utf8(code);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   cairo_glyph_t glyph{.index = 0, .x = 0, .y = 0};
@@ -177,18 +164,19 @@ cairo_status_t initFont(cairo_scaled_font_t* font, cairo_t*, cairo_font_extents_
 }
 
 cairo_status_t unicodeToGlyph(cairo_scaled_font_t*, unsigned long unicode, unsigned long* glyph) {
-  *glyph = unicode;
+  const auto code = platform::cp437FromUnicode(static_cast<char32_t>(unicode));
+  *glyph = code.value_or(0);
   return CAIRO_STATUS_SUCCESS;
 }
 
 // The dots are drawn into a mask of kMaskPixels a pin, which the glyph
 // paints: every renderer samples an image the same way, where the outline of
 // many small dots would be widened by up to a pixel in some of them.
-cairo_status_t renderGlyph(cairo_scaled_font_t* font, unsigned long codePoint, cairo_t* cr,
+cairo_status_t renderGlyph(cairo_scaled_font_t* font, unsigned long code, cairo_t* cr,
                            cairo_text_extents_t* extents) {
   const DraftLetters& draft = draftOf(font);
   const DotGrid& g = draft.grid;
-  const cairo_glyph_t glyph = letterGlyph(draft.letters, codePoint);
+  const cairo_glyph_t glyph = letterGlyph(draft.letters, static_cast<uint8_t>(code));
   extents->x_advance = extentsInEm(draft.letters, glyph).x_advance;
   const DotPattern pattern(draft, glyph);
   if (pattern.empty()) return CAIRO_STATUS_SUCCESS;

@@ -17,8 +17,8 @@ struct DotGrid {
 // outline covers enough of the dot's place. Every stroke of the letter keeps
 // its dots, accents above capitals and descenders below the line included.
 // Its glyphs are drawn as paths, so that a PDF carries them as one Type 3
-// font and every renderer shows the same dots. Glyph indices are Unicode
-// code points. The face keeps a reference to `letters`.
+// font and every renderer shows the same dots. Its glyph indices are the
+// bytes of code page 437. The face keeps a reference to `letters`.
 cairo_font_face_t* makeDraftFace(cairo_font_face_t* letters, const DotGrid& grid);
 
 }  // namespace cdinsert::render
