@@ -71,6 +71,7 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
   {
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
+    clock.watch(terminal);
     Console console(terminal, terminal, clock);
     // Gives the terminal back, and with it the signal handlers that point at
     // the console's break request, before the console goes away.
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
     return kNoTerminalStatus;
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // A file write past the size limit fails (EFBIG) rather than ending the
+  // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
   try {
     return runOnTerminal(*choice.port);
   } catch (const std::exception& failure) {
