@@ -3,7 +3,6 @@
 #include <array>
 #include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "cp437/cp437.h"
@@ -38,9 +37,10 @@ Cell cellOf(const escp::PrintedChar& c) {
           .stroke = c.doubleStrike ? kStruckStroke : kStroke};
 }
 
-// One look of text: a face at one width.
+// One look of text: the quality, the weight and the width.
 struct Look {
-  cairo_font_face_t* face;
+  bool nearLetterQuality;
+  bool doubleStrike;
   bool doubleWidth;
   auto operator<=>(const Look&) const = default;
 };
@@ -54,7 +54,8 @@ struct Glyph {
 // The characters of one look on a sheet, placed, to be shown in one call.
 class GlyphRun {
  public:
-  GlyphRun(cairo_t* cr, Look look) : cr_(cr), look_(look) {}
+  GlyphRun(cairo_t* cr, Look look, const Typeface& typeface)
+      : cr_(cr), look_(look), face_(typeface.face(look.nearLetterQuality, look.doubleStrike)) {}
 
   void add(const escp::PrintedChar& c, const Cell& cell) {
     const Glyph& g = glyph(c.code);
@@ -70,7 +71,7 @@ class GlyphRun {
 
  private:
   void select() {
-    cairo_set_font_face(cr_, look_.face);
+    cairo_set_font_face(cr_, face_);
     cairo_matrix_t size;
     cairo_matrix_init_scale(&size, kFontSize * (look_.doubleWidth ? 2 : 1), kFontSize);
     cairo_set_font_matrix(cr_, &size);
@@ -99,6 +100,7 @@ class GlyphRun {
 
   cairo_t* cr_;
   Look look_;
+  cairo_font_face_t* face_;
   std::array<Glyph, 256> glyphOfCode_{};
   std::array<bool, 256> known_{};
   std::vector<cairo_glyph_t> glyphs_;
@@ -132,8 +134,8 @@ void paintPage(cairo_t* cr, const escp::Page& page, const Typeface& typeface) {
     const Cell cell = cellOf(c);
     const std::vector<Rect> graphics = cellGraphics(c.code, cell);
     if (graphics.empty()) {
-      const Look look{typeface.face(c.nearLetterQuality, c.doubleStrike), c.doubleWidth};
-      text.try_emplace(look, cr, look).first->second.add(c, cell);
+      const Look look{c.nearLetterQuality, c.doubleStrike, c.doubleWidth};
+      text.try_emplace(look, cr, look, typeface).first->second.add(c, cell);
     }
     strokes.insert(strokes.end(), graphics.begin(), graphics.end());
   }
