@@ -25,7 +25,7 @@ constexpr int kNoTerminalStatus = 1;
 constexpr int kInternalErrorStatus = 70;
 
 constexpr const char* kUsage = "usage: cdinsert [--help | --version | --printers]\n";
-constexpr const char* kHelp =
+constexpr const char* kHelpStart =
     "usage: cdinsert [--help | --version | --printers]\n"
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
@@ -33,16 +33,8 @@ constexpr const char* kHelp =
     "the spine title and up to two cover lines, then prints a framed, true-to-size\n"
     "insert with cut and fold marks. Ctrl-\\ (Ctrl-Break) ends it at any time.\n"
     "\n"
-    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n"
-    "  unset or empty   /dev/usb/lp0, else /dev/lp0\n"
-    "  /dev/...         that printer device\n"
-    "  file:PATH        the raw printer stream written to PATH\n"
-    "  unix:PATH        a printer emulator on a Unix stream socket\n"
-    "  pdf:PATH         the insert rendered at true scale as a PDF\n"
-    "  png:PATH         the insert rendered at true scale as a PNG (300 dpi)\n"
-    "  cups:QUEUE       the raw printer stream as a job on a CUPS queue\n"
-    "  print:QUEUE      the true-scale PDF printed at 100 % on any CUPS printer\n"
-    "  (cups: and print: alone use the default CUPS destination)\n"
+    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
+constexpr const char* kHelpEnd =
     "--printers lists the CUPS destinations and the CDINSERT_PRINTER value of each.\n"
     "\n"
     "See man cdinsert and the README.\n";
@@ -56,7 +48,7 @@ bool isPrinterError(int16_t number) {
 int handleCommandLine(int argc, char** argv) {
   if (argc == 1) return -1;
   if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kHelp, stdout);
+    std::fputs((kHelpStart + platform::printerFormsHelp() + kHelpEnd).c_str(), stdout);
     return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--printers") == 0)
@@ -79,17 +71,17 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
     clock.watch(terminal);
-    port.watchBreaks(terminal);
     Console console(terminal, terminal, clock);
+    port.watchBreaks(terminal);
     // Gives the terminal back, and with it the signal handlers that point at
     // the console's break request, before the console goes away.
     struct RestoreFirst {
       platform::PosixTerminal& terminal;
       ~RestoreFirst() { terminal.restore(); }
     } restoreFirst{terminal};
-    error = runProgram(console, port);
+    error = runProgram(console, port, platform::printerFormNames());
   }
-  if (isPrinterError(error))
+  if (isPrinterError(error) && !port.failureReason().empty())
     reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());
   reportLine(port.finish());
   return 0;

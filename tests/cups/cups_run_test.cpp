@@ -30,13 +30,14 @@ std::vector<std::string> withCupsd(const PrivateCupsd& cupsd, std::vector<std::s
   return env;
 }
 
-// The typical answers: NLQ, a title, two cover lines; then the closing screen.
-testing::AssertionResult printTypicalInsert(ProgramRun& run) {
+// The typical answers: NLQ, a title, two cover lines; then the closing
+// screen. A printer says nothing on standard error; a file says where it is.
+testing::AssertionResult printTypicalInsert(ProgramRun& run, bool toFile = false) {
   for (auto step : {run.answerQuality("y"), run.enterTitle("Hello World"), run.answerCount("2"),
                     run.enterCoverLine(1, kCoverLines[0]), run.enterCoverLine(2, kCoverLines[1])})
     if (!step) return step;
   if (auto closing = run.terminal.waitForText(15, kFoldHint); !closing) return closing;
-  return run.endsCleanly();
+  return toFile ? run.terminal.exitsWith(0) : run.endsCleanly();
 }
 
 TEST(CupsRun, RawJobHoldsExactlyTheBytesTheFilePortWrites) {
@@ -46,7 +47,7 @@ TEST(CupsRun, RawJobHoldsExactlyTheBytesTheFilePortWrites) {
   const std::string file = cupsd.folder() + "/insert.prn";
   {
     ProgramRun run({"CDINSERT_PRINTER=file:" + file});
-    ASSERT_TRUE(printTypicalInsert(run));
+    ASSERT_TRUE(printTypicalInsert(run, true));
   }
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
   ASSERT_TRUE(printTypicalInsert(run));

@@ -1,9 +1,6 @@
 #include "platform/ports/cups_connection.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 namespace cdinsert::platform {
@@ -28,22 +25,6 @@ int millisecondsBefore(PortClock::time_point deadline) {
 }
 
 }  // namespace
-
-bool breakDuring(WaitInterrupt* interrupt, std::chrono::milliseconds pause) {
-  if (!interrupt) {
-    std::this_thread::sleep_for(pause);
-    return false;
-  }
-  if (interrupt->breakRequested()) return true;
-  std::vector<pollfd> fds;
-  for (const int fd : interrupt->wakeFds()) fds.push_back({fd, POLLIN, 0});
-  if (fds.empty()) {
-    std::this_thread::sleep_for(pause);
-  } else if (poll(fds.data(), fds.size(), static_cast<int>(pause.count())) <= 0) {
-    return false;
-  }
-  return interrupt->breakRequested();
-}
 
 CupsConnection::CupsConnection() {
   cupsSetPasswordCB2(noPassword, nullptr);

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/ports/descriptor_io.h"
-#include "platform/ports/wait_interrupt.h"
 
 namespace cdinsert::platform {
 
@@ -17,10 +16,6 @@ struct IppDelete {
   void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using IppPtr = std::unique_ptr<ipp_t, IppDelete>;
-
-// Waits `pause`, or less when a break is asked for meanwhile; true then.
-// With no interrupt it only waits.
-bool breakDuring(WaitInterrupt* interrupt, std::chrono::milliseconds pause);
 
 // A connection of our own to the CUPS scheduler that libcups names
 // (CUPS_SERVER, client.conf), on which every request is bounded by a

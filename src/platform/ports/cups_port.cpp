@@ -107,24 +107,15 @@ std::chrono::milliseconds cupsWatchDeadline(const char* setting) {
 
 CupsPort::CupsPort(CupsDocument document, std::string queue, std::string renderer,
                    std::chrono::milliseconds deadline)
-    : PortBase(prefixOf(document) + queue),
+    : PortBase(prefixOf(document) + queue, deadline),
       document_(document),
       queue_(std::move(queue)),
       renderer_(std::move(renderer)),
-      deadline_(deadline) {}
-
-void CupsPort::watchBreaks(WaitInterrupt& interrupt) {
-  interrupt_ = &interrupt;
-  connection_.watchBreaks(breakCheck());
-}
-
-std::function<bool()> CupsPort::breakCheck() {
-  return [this] { return breakDuring(interrupt_, std::chrono::milliseconds{0}); };
-}
-
-std::string CupsPort::finish() {
-  connection_.close();
-  return "";
+      deadline_(deadline) {
+  // The byte's wait holds the break watch; a request looks at it often.
+  connection_.watchBreaks([this] {
+    return !cancelling_ && byteWait().pause(std::chrono::milliseconds{0}) == kBreakAsked;
+  });
 }
 
 uint8_t CupsPort::deliver(uint8_t byte) {
@@ -196,14 +187,15 @@ uint8_t CupsPort::renderPdf(std::string& document, std::string& media) {
   RendererProcess renderer;
   if (const int error = renderer.start(renderer_, {"--pdf", "-o", pdf}))
     return fail(kStatusIoError, "cannot start " + renderer_ + ": " + errorText(error));
-  const auto deadline = PortClock::now() + kRendererWait;
   for (const char byte : bytes_) {
-    const int error = writeByteBefore(renderer.input(), static_cast<uint8_t>(byte), deadline,
-                                      writeWithoutSigpipe);
-    if (error != 0) return fail(kStatusIoError, "renderer took no input: " + errorText(error));
+    const int result =
+        writeByte(renderer.input(), static_cast<uint8_t>(byte), byteWait(), writeWithoutSignals);
+    if (result != 0) return failWait(result, "renderer took no input");
   }
-  if (const std::string problem = renderer.finish(kRendererWait); !problem.empty())
-    return fail(kStatusIoError, problem);
+  if (const int result = renderer.awaitExit(byteWait()); result != 0)
+    return failWait(result, "renderer did not finish");
+  if (const std::string failure = renderer.failure(); !failure.empty())
+    return fail(kStatusIoError, failure);
   const PdfMedia found = pdfMedia(pdf);
   if (found.keyword.empty()) return fail(kStatusIoError, found.problem);
   media = found.keyword;
@@ -242,7 +234,7 @@ uint8_t CupsPort::watchJob(PortClock::time_point deadline) {
     if (const auto status = jobStatus(view)) {
       return *status == kStatusReady ? kStatusReady : jobFailed(*status, describe(view));
     }
-    if (breakDuring(interrupt_, kWatchPause)) return leftQueued();
+    if (byteWait().pause(kWatchPause) == kBreakAsked) return leftQueued();
   }
 }
 
@@ -294,7 +286,7 @@ std::string CupsPort::cancelJob() {
   const auto deadline = PortClock::now() + kCupsCancelWait;
   // The break, if one is pending, must not cut this short: it is what
   // keeps the job from printing later by surprise.
-  connection_.watchBreaks(nullptr);
+  cancelling_ = true;
   ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, queue_);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   IppPtr response;
@@ -302,7 +294,7 @@ std::string CupsPort::cancelJob() {
     response = connection_.send(request, "/jobs/", {}, deadline);
   else
     ippDelete(request);
-  connection_.watchBreaks(breakCheck());
+  cancelling_ = false;
   connection_.close();
   if (succeeded(response)) return "the job was cancelled";
   return "cancelling it failed: " +

@@ -1,13 +1,11 @@
 #pragma once
 #include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/ports/cups_connection.h"
 #include "platform/ports/cups_status.h"
 #include "platform/ports/port_base.h"
-#include "platform/ports/wait_interrupt.h"
 
 namespace cdinsert::platform {
 
@@ -34,12 +32,12 @@ class CupsPort final : public PortBase {
  public:
   CupsPort(CupsDocument document, std::string queue, std::string renderer,
            std::chrono::milliseconds deadline = kCupsWatchDeadline);
-  std::string finish() override;
-  void watchBreaks(WaitInterrupt& interrupt) override;
 
  private:
   uint8_t deliver(uint8_t byte) override;
   uint8_t completeJob() override;
+  // A job never sent leaves nothing in CUPS; one sent is CUPS's.
+  void release(bool) override { connection_.close(); }
 
   uint8_t checkQueue();
   // Whether the queue takes jobs now; remembers its reasons.
@@ -56,19 +54,18 @@ class CupsPort final : public PortBase {
   uint8_t schedulerFailed(const std::string& what);
   uint8_t leftQueued();
   std::string cancelJob();
-  std::function<bool()> breakCheck();
 
   CupsDocument document_;
   std::string queue_;
   std::string renderer_;
   std::chrono::milliseconds deadline_;
   CupsConnection connection_;
-  WaitInterrupt* interrupt_ = nullptr;
   bool checked_ = false;
   std::vector<std::string> reasonsBefore_;
   std::string stateMessage_;
   std::string bytes_;
   int jobId_ = 0;
+  bool cancelling_ = false;  // a pending break must not cut the cancel short
 };
 
 }  // namespace cdinsert::platform
