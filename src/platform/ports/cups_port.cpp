@@ -169,12 +169,13 @@ uint8_t CupsPort::findDefaultQueue() {
 }
 
 uint8_t CupsPort::completeJob() {
+  // One deadline for the whole end of the job, as the byte's wait has it.
+  const auto deadline = PortClock::now() + deadline_;
   std::string document = bytes_;
   std::string media;
   if (document_ == CupsDocument::kPdf) {
     if (const uint8_t status = renderPdf(document, media); status != kStatusReady) return status;
   }
-  const auto deadline = PortClock::now() + deadline_;
   if (const uint8_t status = sendJob(document, media, deadline); status != kStatusReady)
     return status;
   return watchJob(deadline);
