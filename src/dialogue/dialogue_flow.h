@@ -1,13 +1,13 @@
 #pragma once
 #include <cstdint>
 
-#include "print/cover_request.h"
 #include "dialogue/console_watch.h"
 #include "dialogue/error_trap.h"
 #include "dialogue/field_editors.h"
-#include "services/console.h"
+#include "print/cover_request.h"
 #include "print/printer_channel.h"
 #include "print/printer_port.h"
+#include "services/console.h"
 
 namespace cdinsert {
 
@@ -20,9 +20,15 @@ extern const char* const kContactLines[5];
 class DialogueFlow {
  public:
   DialogueFlow(Console& console, ErrorTrap& trap, PrinterPort& port)
-      : console_(console), trap_(trap), watch_(console), printer_(watch_, port), editors_(console) {}
+      : console_(console),
+        trap_(trap),
+        watch_(console),
+        printer_(watch_, port),
+        editors_(console) {}
 
-  [[noreturn]] void run();
+  // Returns after the closing screen; a raised error or a break ends it
+  // early by throwing.
+  void run();
 
  private:
   void showIntro();
@@ -32,7 +38,7 @@ class DialogueFlow {
   void askLineCount();
   void takeCoverLines();
   void printInsert();
-  [[noreturn]] void showClosingScreen();
+  void showClosingScreen();
   void showLine(std::string_view text);
 
   Console& console_;
@@ -44,9 +50,9 @@ class DialogueFlow {
   int titleSpaces_ = 0;
 };
 
-// One run of the program: the console started: the dialogue, printing
-// through `port`, and the error trap for whatever it raises. Returns the
-// number of the error that ended the run, or 0.
+// One run of the program: the console started, the dialogue printing
+// through `port`, the error trap for whatever it raises, and the last screen.
+// Returns the number of the error that ended the run, or 0.
 int16_t runProgram(Console& console, PrinterPort& port);
 
 }  // namespace cdinsert

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "print/cover_rows.h"
+
 namespace cdinsert {
 
 namespace {
@@ -9,7 +11,6 @@ namespace {
 constexpr char kBackspace = 8, kEnter = 13, kClear = 14;
 constexpr int kTitleRow = 6, kTitleColumn = 3;
 constexpr int kLineColumn = 12;
-constexpr std::size_t kLongestLine = 22;
 // Row 6 shows at most this much of a title, so that the cursor after it
 // stays on the row; a longer title shows its end.
 constexpr std::size_t kTitleView = 77;
@@ -85,7 +86,7 @@ void FieldEditors::editCoverLine(Text& line, int k) {
 void FieldEditors::drawLineKey(Text& line, int k) {
   placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
   console_.showText(lastKey.view());
-  if (line.size() > kLongestLine) refuseLongLine(line, k);
+  if (line.size() > kLongestCoverLine) refuseLongLine(line, k);
 }
 
 void FieldEditors::lineBackspace(Text& line, int k) {

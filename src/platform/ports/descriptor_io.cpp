@@ -67,6 +67,13 @@ ssize_t writeWithoutSigpipe(int fd, uint8_t byte) {
   return written;
 }
 
+ByteWriter pipeWriter() {
+  struct sigaction current {};
+  const bool ignored = sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  if (!ignored) return writeWithoutSigpipe;
+  return [](int fd, uint8_t byte) { return write(fd, &byte, 1); };
+}
+
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte) {
   return send(socket, &byte, 1, MSG_NOSIGNAL);
 }

@@ -32,6 +32,10 @@ class UniqueFd {
 using ByteWriter = ssize_t (*)(int fd, uint8_t byte);
 ssize_t writeWithoutSigpipe(int fd, uint8_t byte);
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte);
+// The writer for a pipe or file from now on: a plain write, one system call
+// a byte, while SIGPIPE is ignored (as cdinsert ignores it for its runs);
+// otherwise writeWithoutSigpipe.
+ByteWriter pipeWriter();
 
 // Transfers one byte through a non-blocking descriptor, waiting for it until
 // the deadline. Returns 0 when done, ETIMEDOUT when the deadline came first,

@@ -23,9 +23,9 @@ uint8_t FilePort::deliver(uint8_t byte) {
                           O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return failWithError(kStatusIoError, errno);
     file_.reset(fd);
+    writer_ = pipeWriter();
   }
-  const int error =
-      writeByteBefore(file_.get(), byte, PortClock::now() + timeOut_, writeWithoutSigpipe);
+  const int error = writeByteBefore(file_.get(), byte, PortClock::now() + timeOut_, writer_);
   if (error == ETIMEDOUT)
     return fail(kStatusTimeOut, "nothing taken within " + durationText(timeOut_));
   if (error != 0) return failWithError(kStatusIoError, error);

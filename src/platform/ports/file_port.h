@@ -20,6 +20,7 @@ class FilePort final : public PortBase {
   std::string path_;
   std::chrono::milliseconds timeOut_;
   UniqueFd file_;
+  ByteWriter writer_ = writeWithoutSigpipe;
 };
 
 }  // namespace cdinsert::platform

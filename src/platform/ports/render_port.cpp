@@ -54,9 +54,9 @@ uint8_t RenderPort::deliver(uint8_t byte) {
   if (!process_.started()) {
     if (const int error = process_.start(renderer_, {flagOf(format_), "-o", outputPath_}))
       return fail(kStatusIoError, "cannot start " + renderer_ + ": " + errorText(error));
+    writer_ = pipeWriter();
   }
-  const int error =
-      writeByteBefore(process_.input(), byte, PortClock::now() + timeOut_, writeWithoutSigpipe);
+  const int error = writeByteBefore(process_.input(), byte, PortClock::now() + timeOut_, writer_);
   if (error == ETIMEDOUT)
     return fail(kStatusTimeOut, "renderer took no byte within " + durationText(timeOut_));
   if (error != 0) return failWithError(kStatusIoError, error);

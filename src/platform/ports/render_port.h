@@ -35,6 +35,7 @@ class RenderPort final : public PortBase {
   std::chrono::milliseconds timeOut_;
   std::chrono::milliseconds rendererWait_;
   RendererProcess process_;
+  ByteWriter writer_ = writeWithoutSigpipe;
 };
 
 }  // namespace cdinsert::platform
