@@ -59,10 +59,9 @@ struct JobEnd {
   int signal = 0;     // the signal that ended it, or 0
 };
 
-JobEnd printJob(platform::SystemPrinterPort& port, const std::vector<InsertText>& inserts,
-                bool draft, bool showProgress) {
+JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals,
+                const std::vector<InsertText>& inserts, bool draft, bool showProgress) {
   JobEnd end;
-  InterruptSignals signals;
   CommandLineWatch watch(signals);
   PrinterChannel channel(watch, port);
   ProgressLine progress(showProgress ? STDERR_FILENO : -1, inserts.size());
@@ -72,7 +71,9 @@ JobEnd printJob(platform::SystemPrinterPort& port, const std::vector<InsertText>
       progress.sent(count);
     });
   } catch (const RaisedError& error) {
-    end.error = error.number;
+    // A printer wait that gave up for a break is the break's, not a failure.
+    if (signals.signalNumber() == 0) end.error = error.number;
+    end.signal = signals.signalNumber();
   } catch (const ProgramEnd&) {
     end.signal = signals.signalNumber();
   }
@@ -108,12 +109,15 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
     reportProblems(list.problems);
     return kInvalidStatus;
   }
-  platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
+  // From here on a signal ends the run through its break, no longer at once.
+  InterruptSignals signals;
+  platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO, signals);
   if (!choice.port) {
     std::fprintf(stderr, "%s\n", choice.error.c_str());
     return kInvalidStatus;
   }
-  const JobEnd end = printJob(*choice.port, list.inserts, options.draft, options.from.has_value());
+  const JobEnd end =
+      printJob(*choice.port, signals, list.inserts, options.draft, options.from.has_value());
   return reportJob(end, *choice.port, list.inserts.size());
 }
 

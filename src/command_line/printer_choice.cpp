@@ -25,12 +25,13 @@ platform::PortChoice refused(std::string message) {
   return {nullptr, "cdinsert: " + std::move(message)};
 }
 
-platform::PortChoice outputPort(const std::string& path, int stdoutFd) {
+platform::PortChoice outputPort(const std::string& path, int stdoutFd,
+                                platform::WaitInterrupt& interrupt) {
   if (path.empty()) return refused("-o needs a file name");
   if (path == "-") {
     if (isatty(stdoutFd))
       return refused("-o -: standard output is a terminal; send it to a file or a pipe");
-    return {std::make_unique<platform::StdoutPort>(stdoutFd), ""};
+    return {std::make_unique<platform::StdoutPort>(stdoutFd, interrupt), ""};
   }
   const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
                      : endsWithIgnoringCase(path, ".png") ? "png:"
@@ -52,8 +53,9 @@ platform::PortChoice optionPort(const std::string& spec) {
 
 }  // namespace
 
-platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
-  if (options.output) return outputPort(*options.output, stdoutFd);
+platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd,
+                                platform::WaitInterrupt& interrupt) {
+  if (options.output) return outputPort(*options.output, stdoutFd, interrupt);
   if (options.printer) return optionPort(*options.printer);
   return platform::choosePrinterPort(setting);
 }
