@@ -1,0 +1,150 @@
+#include "files/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <system_error>
+
+namespace cdinsert::files {
+
+namespace {
+
+constexpr int kTemporaryAttempts = 100;
+
+std::string errorText(int error) {
+  return std::generic_category().message(error);
+}
+
+int blockingFlag(WholeFile::Blocking blocking) {
+  return blocking == WholeFile::Blocking::kNonBlocking ? O_NONBLOCK : 0;
+}
+
+std::string folderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return path.substr(0, slash + 1);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".NAME.XXXXXX" beside the target: hidden, and on the same file system, so
+// that the rename is atomic.
+std::string temporaryName(const std::string& target) {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kDigits[random() % (sizeof kDigits - 1)];
+  return folderOf(target) + "." + baseNameOf(target) + "." + suffix;
+}
+
+// The file a symbolic link the user owns points at, or the reason not to
+// follow it.
+std::optional<std::string> followOwnLink(const std::string& path, const struct stat& link,
+                                         std::string& target) {
+  if (link.st_uid != geteuid()) return "is a symbolic link owned by another user: not followed";
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) {
+    if (errno != ENOENT) return errorText(errno);
+    // A dangling link of the user's own: the file it names is made.
+    char buffer[4096];
+    const ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (length < 0) return errorText(errno);
+    const std::string pointed(buffer, static_cast<std::size_t>(length));
+    target = pointed.starts_with('/') ? pointed : folderOf(path) + pointed;
+    return std::nullopt;
+  }
+  target = resolved;
+  std::free(resolved);
+  return std::nullopt;
+}
+
+}  // namespace
+
+WholeFile::WholeFile(WholeFile&& other) noexcept
+    : fd_(other.fd_), temporary_(std::move(other.temporary_)), target_(std::move(other.target_)) {
+  other.fd_ = -1;
+  other.temporary_.clear();
+}
+
+WholeFile& WholeFile::operator=(WholeFile&& other) noexcept {
+  if (this == &other) return *this;
+  abandon();
+  fd_ = other.fd_;
+  temporary_ = std::move(other.temporary_);
+  target_ = std::move(other.target_);
+  other.fd_ = -1;
+  other.temporary_.clear();
+  return *this;
+}
+
+std::optional<std::string> WholeFile::open(const std::string& path, Blocking blocking) {
+  abandon();
+  std::string target = path;
+  struct stat found {};
+  if (lstat(path.c_str(), &found) == 0 && S_ISLNK(found.st_mode)) {
+    if (auto problem = followOwnLink(path, found, target)) return problem;
+  }
+  if (stat(target.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+    // A FIFO or a device takes the stream as it comes; nothing to replace.
+    const int fd = ::open(target.c_str(),
+                          O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | blockingFlag(blocking));
+    if (fd < 0) return errorText(errno);
+    fd_ = fd;
+    target_ = target;
+    return std::nullopt;
+  }
+  return openTemporary(target, blocking);
+}
+
+std::optional<std::string> WholeFile::openTemporary(const std::string& target, Blocking blocking) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const std::string name = temporaryName(target);
+    const int fd =
+        ::open(name.c_str(),
+               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | blockingFlag(blocking), 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return errorText(errno);
+    fd_ = fd;
+    temporary_ = name;
+    target_ = target;
+    return std::nullopt;
+  }
+  return errorText(EEXIST);
+}
+
+std::optional<std::string> WholeFile::commit() {
+  if (fd_ < 0) return errorText(EBADF);
+  if (temporary_.empty()) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) return errorText(errno);
+    return std::nullopt;
+  }
+  std::optional<std::string> problem;
+  if (fsync(fd_) != 0 && errno != EINVAL) problem = errorText(errno);
+  if (!problem && ::close(fd_) != 0 && errno != EINTR)
+    problem = errorText(errno);
+  else if (problem)
+    ::close(fd_);
+  fd_ = -1;
+  if (!problem && rename(temporary_.c_str(), target_.c_str()) != 0) problem = errorText(errno);
+  if (problem) unlink(temporary_.c_str());
+  temporary_.clear();
+  return problem;
+}
+
+void WholeFile::abandon() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+}
+
+}  // namespace cdinsert::files

@@ -1,0 +1,52 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace cdinsert::files {
+
+// An output file that is written whole or not at all, shared by the printer
+// ports and the renderer.
+//
+// A target that is a regular file, or that does not exist yet, is written as
+// a new temporary beside it (created with O_EXCL, mode 0666 less the umask)
+// and renamed over it by commit(); until then the target stays as it was, and
+// a file that is never committed leaves no temporary behind. A target that
+// exists and is not a regular file (a FIFO, a character device) is written as
+// it is, without truncating. A final component that is a symbolic link is
+// refused unless the user owns it, as the kernel's protected_symlinks would
+// refuse it in a shared sticky folder; one the user owns is followed.
+//
+// Each operation returns the reason it failed, or nothing on success.
+class WholeFile {
+ public:
+  enum class Blocking { kBlocking, kNonBlocking };
+
+  WholeFile() = default;
+  WholeFile(WholeFile&& other) noexcept;
+  WholeFile& operator=(WholeFile&& other) noexcept;
+  WholeFile(const WholeFile&) = delete;
+  WholeFile& operator=(const WholeFile&) = delete;
+  ~WholeFile() { abandon(); }
+
+  // Opens `path` for writing. kNonBlocking opens a FIFO or device so, that a
+  // FIFO without a reader fails at once and writes never block.
+  std::optional<std::string> open(const std::string& path, Blocking blocking);
+  // The descriptor to write to; -1 when nothing is open.
+  int fd() const { return fd_; }
+  bool isOpen() const { return fd_ >= 0; }
+  // Flushes what was written to the disk and puts it in place (or just
+  // closes a FIFO or device). Nothing is open afterwards, whatever happened;
+  // after a failure the target is as it was.
+  std::optional<std::string> commit();
+  // Closes and removes the temporary; the target stays as it was.
+  void abandon() noexcept;
+
+ private:
+  std::optional<std::string> openTemporary(const std::string& target, Blocking blocking);
+
+  int fd_ = -1;
+  std::string temporary_;  // empty when writing to the target itself
+  std::string target_;
+};
+
+}  // namespace cdinsert::files
