@@ -88,17 +88,15 @@ int reportJob(const JobEnd& end, platform::SystemPrinterPort& port, std::size_t 
                " before the job was done; " + sentText(end.sent, total));
     return kSignalStatusBase + end.signal;
   }
-  if (end.error != 0) {
-    reportLine("the printer failed: " + faultWords(end.error));
-    reportLine("printer " + port.name() + ": " + port.failureReason());
-    reportLine(sentText(end.sent, total) + " before the failure");
-    return kPrinterFailedStatus;
-  }
-  if (!finishProblem.empty()) {
-    std::fprintf(stderr, "%s\n", finishProblem.c_str());
-    return kPrinterFailedStatus;
-  }
-  return kPrintedStatus;
+  if (end.error == 0 && finishProblem.empty()) return kPrintedStatus;
+  // A port that fails only as it finishes (a renderer that cannot write its
+  // file) has failed as an I/O error would.
+  reportLine("the printer failed: " +
+             faultWords(end.error != 0 ? end.error : int16_t{kPrinterIoError}));
+  if (end.error != 0) reportLine("printer " + port.name() + ": " + port.failureReason());
+  if (!finishProblem.empty()) std::fprintf(stderr, "%s\n", finishProblem.c_str());
+  reportLine(sentText(end.sent, total) + " before the failure");
+  return kPrinterFailedStatus;
 }
 
 }  // namespace

@@ -211,6 +211,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "(/dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH\n"}),
     CaseName());
 
+TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {
+  std::string csv;
+  for (int i = 0; i < 12; ++i) csv += std::string(45, 't') + "\n";
+  const CapturedRun r = run({"--from", write("long.csv", csv), "-o", dir.path("out.prn")});
+  ASSERT_TRUE(exited(r, kInvalid));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 12);
+  EXPECT_TRUE(
+      r.err.ends_with(", title: 45 bytes in code page 437, 44 at most\n"
+                      "cdinsert: and 2 more\n"
+                      "cdinsert: nothing printed\n"))
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path("out.prn")));
+}
+
 TEST_F(CommandLineTest, StandardOutputThatIsATerminalIsRefused) {
   PtySession s(programOptions({}, {"--title", "t", "-o", "-"}));
   ASSERT_TRUE(s.exitsWith(kInvalid));
@@ -248,8 +262,12 @@ TEST_F(CommandLineTest, APrinterFailureIsStatus3WithTheTrapsWords) {
 TEST_F(CommandLineTest, ARendererThatCannotWriteIsAPrinterFailure) {
   const CapturedRun r = run({"--title", "t", "-o", dir.path("missing/card.pdf")});
   ASSERT_TRUE(exited(r, kPrinterFailed));
-  EXPECT_TRUE(r.err.starts_with("cdinsert: printer pdf:" + dir.path("missing/card.pdf") + ": "))
+  EXPECT_TRUE(
+      r.err.starts_with("cdinsert: the printer failed: error 57 - Device I/O error\n"
+                        "cdinsert: printer pdf:" +
+                        dir.path("missing/card.pdf") + ": "))
       << r.err;
+  EXPECT_TRUE(r.err.ends_with("\ncdinsert: 1 of 1 insert sent before the failure\n")) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
 }
 
