@@ -28,6 +28,7 @@ namespace {
 using namespace cdinsert;
 
 constexpr int kNoTerminalStatus = 1;
+constexpr int kUnknownPrinterStatus = 2;
 constexpr int kOutputFailedStatus = 1;
 constexpr int kInternalErrorStatus = 70;
 
@@ -114,7 +115,7 @@ int runDialogue() {
   platform::PortChoice choice = platform::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
     reportLine(choice.error);
-    return command_line::kInvalidStatus;
+    return kUnknownPrinterStatus;
   }
   const std::string problem = platform::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
   if (!problem.empty()) {
