@@ -369,7 +369,7 @@ def command_line_once(binary, work, arguments):
     puts the two processes."""
     cpu = min(os.sched_getaffinity(0))
     start = time.perf_counter()
-    subprocess.run([binary, *arguments], stdin=subprocess.DEVNULL, capture_output=True,
+    subprocess.run([os.path.abspath(binary), *arguments], stdin=subprocess.DEVNULL, capture_output=True,
                    check=True, timeout=DEADLINE, start_new_session=True, cwd=work,
                    preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
     return time.perf_counter() - start
