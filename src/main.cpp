@@ -101,6 +101,7 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     BreakRequest breakRequest;
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
+    clock.watch(terminal);
     Console console(terminal, terminal, clock, breakRequest);
     error = runProgram(console, port);
   }
@@ -134,6 +135,10 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
   // A printer or a reader that went away is an error of the run, never a death.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file write past the size limit fails (EFBIG) rather than ending the
+  // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGCHLD, SIG_DFL);
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);

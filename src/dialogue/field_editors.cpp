@@ -11,9 +11,10 @@ namespace {
 constexpr char kBackspace = 8, kEnter = 13, kClear = 14;
 constexpr int kTitleRow = 6, kTitleColumn = 3;
 constexpr int kLineColumn = 12;
-// Row 6 shows at most this much of a title, so that the cursor after it
-// stays on the row; a longer title shows its end.
-constexpr std::size_t kTitleView = 77;
+// Row 6 holds a title of up to 78 bytes, columns 3 to 80. A longer one shows
+// its last 77 bytes and a blank after them, so that the cursor after it stays
+// on the row.
+constexpr std::size_t kWholeTitle = 78, kTitleView = 77;
 
 int lineRow(int k) {
   return k + 11;
@@ -57,7 +58,7 @@ void FieldEditors::titleBackspace(Text& titleText) {
   // An empty field has nothing to erase.
   if (length == 0) return;
   titleText = titleText.first(static_cast<long>(length) - 1);
-  if (length > kTitleView) return;  // the redraw of the title's end covers it
+  if (length > kWholeTitle) return;  // the redraw covers it
   placeCursor(kTitleRow, column(length, kTitleColumn - 1));
   console_.showText(" ");
 }
@@ -71,9 +72,11 @@ void FieldEditors::titleClear(Text& titleText) {
 
 void FieldEditors::drawTitle(const Text& titleText) {
   std::string_view shown = titleText.view();
-  if (shown.size() > kTitleView) shown.remove_prefix(shown.size() - kTitleView);
   placeCursor(kTitleRow, kTitleColumn);
-  console_.showText(shown);
+  if (shown.size() <= kWholeTitle) return console_.showText(shown);
+  shown.remove_prefix(shown.size() - kTitleView);
+  console_.showText(std::string(shown) + " ");
+  placeCursor(kTitleRow, column(kTitleView, kTitleColumn));
 }
 
 void FieldEditors::editCoverLine(Text& line, int k) {

@@ -1,12 +1,21 @@
 #include "platform/key_decoder.h"
 
+#include <algorithm>
+
 #include "cp437/cp437.h"
 
 namespace cdinsert::platform {
 
 namespace {
 
-constexpr uint8_t kEscape = 0x1B, kDelete = 0x7F, kBackspace = 0x08;
+constexpr uint8_t kEscape = 0x1B, kDelete = 0x7F, kBackspace = 0x08, kBell = 0x07;
+// Ctrl-\, the break key.
+constexpr uint8_t kBreakKey = 0x1C;
+// The bytes after the X10 mouse report's ESC [ M: button, column, row.
+constexpr uint8_t kX10ReportBytes = 3;
+// Bracketed paste: ESC [ 200 ~ before the pasted text, ESC [ 201 ~ after it.
+constexpr uint16_t kPasteStart = 200, kPasteEnd = 201;
+constexpr uint16_t kLargestNumber = 9999;
 constexpr Key kLeftArrow{0, KeyId::kLeftArrow};
 constexpr Key kOtherKey{0, KeyId::kOtherExtended};
 
@@ -23,6 +32,14 @@ bool isIntermediate(uint8_t byte) {
 bool isFinal(uint8_t byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
+bool isDigit(uint8_t byte) {
+  return byte >= '0' && byte <= '9';
+}
+// ESC ] (OSC), ESC P (DCS), ESC X (SOS), ESC ^ (PM) and ESC _ (APC) open a
+// string that runs to BEL or ST (ESC \).
+bool opensString(uint8_t byte) {
+  return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
+}
 bool isContinuation(uint8_t byte) {
   return (byte & 0xC0) == 0x80;
 }
@@ -32,9 +49,16 @@ bool isSurrogate(char32_t c) {
 
 }  // namespace
 
-void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
+bool KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
+  bool breakKey = false;
   for (const char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
+    // No terminal sends byte 28 within a sequence, so it is the key wherever it
+    // comes, and what it interrupts goes on after it.
+    if (byte == kBreakKey) {
+      breakKey = true;
+      continue;
+    }
     switch (state_) {
       case State::kGround:
         ground(byte, keys);
@@ -51,17 +75,29 @@ void KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
       case State::kUtf8:
         utf8Continuation(byte, keys);
         break;
+      case State::kString:
+        string(byte);
+        break;
+      case State::kStringEscape:
+        stringEscape(byte, keys);
+        break;
+      case State::kMouse:
+        mouse();
+        break;
     }
   }
+  return breakKey;
 }
 
 bool KeyDecoder::escapePending() const {
-  return state_ == State::kEscape || state_ == State::kSequence || state_ == State::kLinuxFunction;
+  return state_ != State::kGround && state_ != State::kUtf8;
 }
 
 void KeyDecoder::expire(std::deque<Key>& keys) {
   if (state_ == State::kEscape) keys.push_back(character(kEscape));
   if (state_ == State::kSequence || state_ == State::kLinuxFunction) keys.push_back(kOtherKey);
+  // An introducer with nothing after it was Alt with a key.
+  if (state_ == State::kString && !stringBody_) keys.push_back(kOtherKey);
   if (escapePending()) state_ = State::kGround;
 }
 
@@ -77,13 +113,13 @@ void KeyDecoder::ground(uint8_t byte, std::deque<Key>& keys) {
   }
 }
 
-// The byte after an Esc: a sequence introducer, another Esc, or a key typed
-// with Alt.
+// The byte after an Esc: a sequence or string introducer, another Esc, or a
+// key typed with Alt.
 void KeyDecoder::escape(uint8_t byte, std::deque<Key>& keys) {
-  if (byte == '[' || byte == 'O') {
-    state_ = State::kSequence;
-    sequenceStart_ = byte == '[';
-    intermediate_ = false;
+  if (byte == '[' || byte == 'O') return startSequence(byte);
+  if (opensString(byte)) {
+    state_ = State::kString;
+    stringBody_ = false;
     return;
   }
   if (byte == kEscape) {
@@ -95,25 +131,61 @@ void KeyDecoder::escape(uint8_t byte, std::deque<Key>& keys) {
   if (byte >= 0x80 && utf8_) startUtf8(byte, true);
 }
 
+void KeyDecoder::startSequence(uint8_t introducer) {
+  state_ = State::kSequence;
+  csi_ = introducer == '[';
+  sequenceStart_ = csi_;
+  intermediate_ = false;
+  mouseMarker_ = false;
+  digits_ = false;
+  otherParameter_ = false;
+  number_ = 0;
+}
+
 void KeyDecoder::sequence(uint8_t byte, std::deque<Key>& keys) {
-  if (sequenceStart_ && byte == '[') {
+  const bool first = sequenceStart_;
+  sequenceStart_ = false;
+  if (first && byte == '[') {
     state_ = State::kLinuxFunction;
     return;
   }
-  sequenceStart_ = false;
-  if (isParameter(byte)) return;
+  if (first && byte == 'M') {
+    state_ = State::kMouse;
+    mouseBytes_ = kX10ReportBytes;
+    return;
+  }
+  if (isParameter(byte)) {
+    mouseMarker_ = mouseMarker_ || (first && byte == '<');
+    if (isDigit(byte)) {
+      digits_ = true;
+      number_ = static_cast<uint16_t>(std::min<int>(number_ * 10 + (byte - '0'), kLargestNumber));
+    } else {
+      otherParameter_ = true;
+    }
+    return;
+  }
   if (isIntermediate(byte)) {
     intermediate_ = true;
     return;
   }
   state_ = State::kGround;
-  if (isFinal(byte)) {
-    keys.push_back(byte == 'D' && !intermediate_ ? kLeftArrow : kOtherKey);
-    return;
-  }
+  if (isFinal(byte)) return finishSequence(byte, keys);
   // A byte that cannot belong to a sequence cuts it off and counts on its own.
   keys.push_back(kOtherKey);
   ground(byte, keys);
+}
+
+void KeyDecoder::finishSequence(uint8_t final, std::deque<Key>& keys) {
+  if (isTerminalReport(final)) return;
+  keys.push_back(final == 'D' && !intermediate_ ? kLeftArrow : kOtherKey);
+}
+
+// An SGR mouse report (ESC [ < ... M or m) or a bracketed-paste marker.
+bool KeyDecoder::isTerminalReport(uint8_t final) const {
+  if (!csi_ || intermediate_) return false;
+  if (mouseMarker_) return final == 'M' || final == 'm';
+  const bool plainNumber = digits_ && !otherParameter_;
+  return final == '~' && plainNumber && (number_ == kPasteStart || number_ == kPasteEnd);
 }
 
 // The Linux console's F1 to F5: ESC [ [ and one letter. Any other byte cuts
@@ -122,6 +194,31 @@ void KeyDecoder::linuxFunction(uint8_t byte, std::deque<Key>& keys) {
   keys.push_back(kOtherKey);
   state_ = State::kGround;
   if (!isFinal(byte)) ground(byte, keys);
+}
+
+void KeyDecoder::string(uint8_t byte) {
+  stringBody_ = true;
+  if (byte == kBell) {
+    state_ = State::kGround;
+  } else if (byte == kEscape) {
+    state_ = State::kStringEscape;
+  }
+}
+
+// ESC \ ends the string; an Esc with anything else cuts it off and is the
+// start of what follows.
+void KeyDecoder::stringEscape(uint8_t byte, std::deque<Key>& keys) {
+  if (byte == '\\') {
+    state_ = State::kGround;
+  } else if (byte == kEscape) {
+    state_ = State::kEscape;
+  } else {
+    escape(byte, keys);
+  }
+}
+
+void KeyDecoder::mouse() {
+  if (--mouseBytes_ == 0) state_ = State::kGround;
 }
 
 void KeyDecoder::startUtf8(uint8_t byte, bool discard) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/ports/wait_interrupt.h"
 #include "services/clock.h"
 
 namespace cdinsert::platform {
@@ -10,6 +11,11 @@ namespace cdinsert::platform {
 // The clock tick counted from CLOCK_MONOTONIC: 1193180 / 65536 ticks a second.
 class MonotonicClock : public Clock {
  public:
+  // From now on a wait also watches `interrupt`, so what arrives meanwhile (a
+  // typed key, Ctrl-\, a signal) is taken the moment it comes; the wait still
+  // lasts until the tick changes.
+  void watch(WaitInterrupt& interrupt) { interrupt_ = &interrupt; }
+
   // Sleeps until the tick count differs from its value at the call.
   void waitForTickChange() override;
 
@@ -18,6 +24,12 @@ class MonotonicClock : public Clock {
   // The first moment of a tick.
   static timespec tickStart(int64_t tick);
   static int64_t now();
+
+ private:
+  void sleepUntil(const timespec& next);
+  void watchUntil(const timespec& next);
+
+  WaitInterrupt* interrupt_ = nullptr;
 };
 
 }  // namespace cdinsert::platform

@@ -1,11 +1,15 @@
 #pragma once
 #include <termios.h>
 
+#include <array>
+#include <chrono>
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/key_decoder.h"
+#include "platform/ports/wait_interrupt.h"
 #include "platform/screen_painter.h"
 #include "platform/terminal_modes.h"
 #include "platform/terminal_signals.h"
@@ -16,12 +20,14 @@ namespace cdinsert::platform {
 
 // The display and the keyboard on a POSIX terminal: the screen model painted
 // incrementally, keys decoded from the terminal's input, and Ctrl-\ and the
-// terminating signals as the break request. Construction puts the terminal
-// into its key-reading modes; restore() (and the destructor) puts back
-// exactly what was found. One may exist at a time.
-class PosixTerminal : public Terminal, public Keyboard {
+// terminating signals as the break request. As a WaitInterrupt it lets a
+// printer wait or a pause watch the terminal: keys typed meanwhile are kept
+// for the keyboard queue, in order. Construction puts the terminal into its
+// key-reading modes; restore() (and the destructor) puts back exactly what
+// was found. One may exist at a time.
+class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
  public:
-  // Empty when both descriptors are terminals of at least 80x25; otherwise a
+  // Empty when both descriptors are terminals of at least 80x24; otherwise a
   // line that says what is wrong.
   static std::string checkTerminal(int inFd, int outFd);
 
@@ -34,7 +40,8 @@ class PosixTerminal : public Terminal, public Keyboard {
 
   // The original settings, a visible cursor in the terminal's own style,
   // normal attributes and the earlier signal handling back; the screen stays
-  // as it is. Idempotent.
+  // as it is. Never waits long for a terminal that takes no output.
+  // Idempotent.
   void restore();
 
   void show(const Screen& screen) override;
@@ -44,14 +51,22 @@ class PosixTerminal : public Terminal, public Keyboard {
   void takeReady(std::deque<Key>& queue) override;
   void wait(std::deque<Key>& queue) override;
 
+  // The terminal's input and the signals' wake pipe.
+  std::span<const int> wakeFds() const override { return wakeFds_; }
+  bool breakRequested() override;
+
  private:
   // Reads and decodes what input there is; `known` when a wait has just
   // found some.
   void readAvailable(std::deque<Key>& queue, bool known);
+  void decode(std::string_view bytes, std::deque<Key>& queue);
+  // The keys a wait for something else decoded, onto the queue.
+  void takePending(std::deque<Key>& queue);
   bool inputWaiting() const;
   void endOfInput();
   void send(std::string_view bytes);
-  bool awaitWritable(int timeoutMs) const;
+  bool ending() const;
+  bool awaitWritable() const;
   void loseOutput();
   void requestBreak();
 
@@ -63,8 +78,14 @@ class PosixTerminal : public Terminal, public Keyboard {
   SignalWatch signals_;
   KeyDecoder decoder_;
   ScreenPainter painter_;
+  std::array<int, 2> wakeFds_;
   std::string output_;
+  // Keys decoded during a wait for something else, for the next read.
+  std::deque<Key> pending_;
+  // When input last came: an Esc left waiting longer than a moment is the Esc key.
+  std::chrono::steady_clock::time_point lastInput_;
   BreakRequest* request_ = nullptr;
+  bool breakKey_ = false;
   bool inputEnded_ = false;
   bool outputLost_ = false;
   bool restored_ = false;

@@ -50,14 +50,27 @@ void ScreenPainter::resize(int rows, int columns) {
   full_ = true;
 }
 
+void ScreenPainter::terminalReset() {
+  visible_ = true;
+  style_ = kTerminalStyle;
+  full_ = true;
+}
+
 void ScreenPainter::paint(const Screen& screen, std::string& out) {
   if (!screen.cursorVisible) setVisible(false, out);
   if (full_) repaintAll(out);
+  top_ = firstRowShown(screen);
   const int rows = std::min(rows_, Screen::kRows);
   for (int row = 1; row <= rows; ++row) paintRow(screen, row, out);
-  moveTo(std::min(screen.cursorRow, rows_), std::min(screen.cursorColumn, columns_), out);
+  moveTo(std::min(screen.cursorRow - top_ + 1, rows_), std::min(screen.cursorColumn, columns_),
+         out);
   setStyle(screen.cursorShape, out);
   if (screen.cursorVisible) setVisible(true, out);
+}
+
+// The cursor's row stays in view: the lowest rows that hold it.
+int ScreenPainter::firstRowShown(const Screen& screen) const {
+  return std::max(1, screen.cursorRow - rows_ + 1);
 }
 
 void ScreenPainter::repaintAll(std::string& out) {
@@ -72,7 +85,7 @@ void ScreenPainter::repaintAll(std::string& out) {
 void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
   const int columns = std::min(columns_, Screen::kColumns);
   for (int column = 1; column <= columns; ++column) {
-    if (displayed(screen.cell(row, column).character) == shown(row, column)) continue;
+    if (displayed(cell(screen, row, column).character) == shown(row, column)) continue;
     if (eraseRest(screen, row, column, out)) return;
     if (!rewriteGap(screen, row, column, out)) moveTo(row, column, out);
     putCell(screen, row, column, out);
@@ -85,7 +98,7 @@ bool ScreenPainter::eraseRest(const Screen& screen, int row, int column, std::st
   const int columns = std::min(columns_, Screen::kColumns);
   int blanksToWrite = 0;
   for (int c = column; c <= columns; ++c) {
-    if (displayed(screen.cell(row, c).character) != ' ') return false;
+    if (displayed(cell(screen, row, c).character) != ' ') return false;
     if (shown(row, c) != ' ') ++blanksToWrite;
   }
   if (blanksToWrite < kFewestBlanksToErase) return false;
@@ -100,7 +113,7 @@ bool ScreenPainter::rewriteGap(const Screen& screen, int row, int column, std::s
   const std::size_t moveCost = cheapestMove(cursorRow_, cursorColumn_, row, column).size();
   std::size_t gapCost = 0;
   for (int c = cursorColumn_; c < column; ++c) {
-    gapCost += glyph(screen.cell(row, c).character).size();
+    gapCost += glyph(cell(screen, row, c).character).size();
     if (gapCost > moveCost) return false;
   }
   while (cursorColumn_ < column) putCell(screen, row, cursorColumn_, out);
@@ -108,7 +121,7 @@ bool ScreenPainter::rewriteGap(const Screen& screen, int row, int column, std::s
 }
 
 void ScreenPainter::putCell(const Screen& screen, int row, int column, std::string& out) {
-  const uint8_t byte = screen.cell(row, column).character;
+  const uint8_t byte = cell(screen, row, column).character;
   out += glyph(byte);
   shown(row, column) = displayed(byte);
   cursorColumn_ = column + 1;

@@ -12,15 +12,29 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/process_group.h"
 #include "platform/terminal_modes.h"
 
 namespace cdinsert::platform {
 
 namespace {
 
-constexpr std::array kBreakSignals{SIGQUIT, SIGINT, SIGTERM, SIGHUP};
-constexpr std::array kFatalSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::array kBreakSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process, and which the program
+// has no other use for: the terminal is put back before the program dies.
+constexpr std::array kFatalSignals{
+    SIGSEGV,   SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,  SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 3;
+// How long the way out waits for a terminal that takes no output.
+constexpr int kHastyWriteMs = 200;
 
 // Shared with the handlers, which may only touch lock-free atomics and make
 // async-signal-safe calls.
@@ -81,27 +95,23 @@ void onContinue(int signal) {
   onResize(signal);
 }
 
-// Async-signal-safe: only write, tcflush and tcsetattr.
+// Async-signal-safe: only fcntl, poll, write, tcflush and tcsetattr. The
+// modes come back even when the terminal takes none of the reset bytes.
 void restoreTerminalInHaste() {
   if (!gInstalled.load()) return;
-  std::size_t done = 0;
-  while (done < kTerminalReset.size()) {
-    const ssize_t n =
-        write(gRestoreOut, kTerminalReset.data() + done, kTerminalReset.size() - done);
-    if (n > 0) {
-      done += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      break;
-    }
-  }
-  restoreModes(gRestoreIn, gOriginal, false);
+  writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs);
+  restoreModes(gRestoreIn, gOriginal);
 }
 
-// A stop from outside (the suspend key is off): the shell gets the terminal
-// back as it was found, then the program stops for real. On SIGCONT the
-// program takes the terminal again.
+// A stop from outside (no key sends one): the shell gets the terminal back
+// as it was found, then the program stops for real. On SIGCONT the program
+// takes the terminal again. A stop that would be discarded changes nothing.
 void onStop(int signal) {
   const int savedErrno = errno;
+  if (stopWouldBeDiscarded()) {
+    errno = savedErrno;
+    return;
+  }
   restoreTerminalInHaste();
   struct sigaction stopNow {};
   stopNow.sa_handler = SIG_DFL;
@@ -179,13 +189,15 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   gRestoreOut = outFd;
   gOriginal = original;
   gEarlyBreak.store(false);
+  gBreakSignals.store(0);
   gResized.store(false);
   gContinued.store(false);
   std::size_t slot = 0;
   // No SA_RESTART: a break interrupts a blocking call, so nothing hangs on it.
   for (const int signal : kBreakSignals) install(slot++, signal, onBreakSignal, 0);
+  // A fatal signal found ignored stays ignored: nothing would end the program.
   for (const int signal : kFatalSignals)
-    install(slot++, signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    install(slot++, signal, isIgnored(signal) ? SIG_IGN : onFatalSignal, SA_RESETHAND | SA_NODEFER);
   install(slot++, SIGWINCH, onResize, SA_RESTART);
   install(slot++, SIGCONT, onContinue, SA_RESTART);
   // Ignored where nothing could continue the program (no job control).

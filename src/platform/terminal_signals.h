@@ -12,12 +12,13 @@ namespace cdinsert::platform {
 inline constexpr std::string_view kTerminalReset = "\x1b[?25h\x1b[0 q\x1b[0m";
 
 // The process's signal handling while the program owns the terminal.
-// SIGQUIT (Ctrl-\), SIGINT, SIGTERM and SIGHUP set the break request;
-// SIGWINCH marks a resize, SIGCONT a resize and modes to set again; each
-// writes a byte to a pipe, so a wait can wake. SIGTSTP puts the terminal back
-// before the program stops. A fatal signal, or std::terminate, first puts the
-// terminal back. Each way back discards input that was never read.
-// One may exist at a time.
+// SIGINT, SIGTERM and SIGHUP set the break request; SIGWINCH marks a resize,
+// SIGCONT a resize and modes to set again; each writes a byte to a pipe, so a
+// wait can wake. SIGTSTP puts the terminal back before the program stops,
+// unless the kernel would discard the stop. Every other signal that would end
+// the program, and std::terminate, first puts the terminal back. Each way
+// back discards input that was never read, and waits only briefly for a
+// terminal that takes no output. One may exist at a time.
 class SignalWatch {
  public:
   // `inFd` gets `original` back, and `outFd` the reset bytes, on a fatal path.
@@ -33,7 +34,7 @@ class SignalWatch {
   void watchBreak(BreakRequest& request);
   // A break for a reason other than a signal (the terminal has gone).
   void requestBreak();
-  // How many break signals have come: a stuck write gives up after one.
+  // How many break signals have come: output stops waiting long after one.
   unsigned breakSignals() const;
   // Whether a resize, or a continue after a stop, came since the last call.
   bool takeResize();

@@ -28,11 +28,12 @@ void require(bool condition) {
   if (!condition) std::abort();
 }
 
-// Keys without a character carry byte 0; Backspace in either form arrives as 8.
+// Keys without a character carry byte 0; Backspace in either form arrives as 8;
+// the break key never arrives as a key.
 void requireWellFormed(const Key& key) {
   switch (key.id) {
     case KeyId::kCharacter:
-      require(key.character != 0x7F);
+      require(key.character != 0x7F && key.character != 0x1C);
       break;
     case KeyId::kLeftArrow:
     case KeyId::kOtherExtended:
@@ -65,15 +66,16 @@ Keys inPieces(bool utf8, std::string_view bytes, const std::vector<size_t>& leng
   return keys;
 }
 
-// A sequence still waiting for its end holds back exactly one key, which
-// running out gives: Esc itself or a key without a character.
-void requireOneKeyHeldBack(const KeyDecoder& decoder) {
+// A sequence still waiting for its end holds back at most one key, which
+// running out gives: Esc itself or a key without a character (a cut-off
+// string or mouse report gives none).
+void requireAtMostOneKeyHeldBack(const KeyDecoder& decoder) {
   KeyDecoder expired = decoder;
   Keys held;
   expired.expire(held);
   require(!expired.escapePending());
-  require(held.size() == 1);
-  require(held[0] == (Key{kEscape, KeyId::kCharacter}) ||
+  require(held.size() <= 1);
+  require(held.empty() || held[0] == (Key{kEscape, KeyId::kCharacter}) ||
           held[0] == (Key{0, KeyId::kOtherExtended}));
 }
 
@@ -94,7 +96,7 @@ void checkByteByByte(bool utf8, std::string_view bytes, const Keys& whole) {
     const bool startsAnew = static_cast<uint8_t>(c) == kEscape;
     require(keys.size() == before || (startsAnew && keys.size() == before + 1));
     require(startsAnew || pendingBefore);
-    requireOneKeyHeldBack(decoder);
+    requireAtMostOneKeyHeldBack(decoder);
   }
   decoder.expire(keys);
   require(keys == whole);

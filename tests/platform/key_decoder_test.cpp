@@ -28,19 +28,26 @@ struct Case {
   bool utf8;
   std::vector<std::string> chunks;
   std::vector<Key> keys;
-  bool pending = false;  // an Esc still waits for more at the end
+  bool pending = false;   // an Esc still waits for more at the end
+  bool breakKey = false;  // Ctrl-\ came
 };
 
-std::vector<Key> decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
+struct Decoded {
+  std::vector<Key> keys;
+  bool breakKey = false;
+};
+
+Decoded decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
   std::deque<Key> keys;
+  bool breakKey = false;
   for (const std::string& chunk : chunks) {
     if (chunk.empty()) {
       decoder.expire(keys);
     } else {
-      decoder.feed(chunk, keys);
+      breakKey = decoder.feed(chunk, keys) || breakKey;
     }
   }
-  return {keys.begin(), keys.end()};
+  return {{keys.begin(), keys.end()}, breakKey};
 }
 
 const Case kCases[] = {
@@ -106,6 +113,38 @@ const Case kCases[] = {
      {"\xe9\x82\xc3\xa9"},
      {ch(0xE9), ch(0x82), ch(0xC3), ch(0xA9)}},
     {"sequences in other locales", false, {"\x1b[D\x1b", kTimeout}, {kLeft, kEsc}},
+    // Ctrl-\ is the break, never a key, wherever it comes.
+    {"ctrl-backslash is the break",
+     true,
+     {"a\x1c"
+      "b"},
+     {ch('a'), ch('b')},
+     false,
+     true},
+    {"ctrl-backslash within a sequence", true, {"\x1b[1\x1c;5D"}, {kLeft}, false, true},
+    {"ctrl-backslash after a lone esc", true, {"\x1b\x1c", kTimeout}, {kEsc}, false, true},
+    // What the terminal answers is no key: strings to BEL or ST, mouse
+    // reports, paste markers.
+    {"osc answer to bel", true, {"\x1b]11;rgb:0000/0000/0000\x07x"}, {ch('x')}},
+    {"osc answer to st", true, {"\x1b]10;rgb:ffff/ffff/ffff\x1b\\x"}, {ch('x')}},
+    {"dcs, sos, pm and apc strings",
+     true,
+     {"\x1bP1$r0m\x1b\\\x1bXs\x1b\\\x1b^p\x07\x1b_a\x1b\\y"},
+     {ch('y')}},
+    {"string split everywhere", true, {"\x1b", "]", "11;rgb:0", "\x1b", "\\", "z"}, {ch('z')}},
+    {"string left open waits", true, {"\x1b]11;rgb"}, {}, true},
+    {"string cut off by the wait gives nothing", true, {"\x1b]11;rgb", kTimeout, "a"}, {ch('a')}},
+    {"alt-] is still a key", true, {"\x1b]", kTimeout, "a"}, {kOther, ch('a')}},
+    {"esc in a string starts a sequence", true, {"\x1b]11;\x1b[D"}, {kLeft}},
+    {"x10 mouse report", true, {"\x1b[M !!a"}, {ch('a')}},
+    {"x10 mouse report with high bytes", true, {"\x1b[M\xe0\xff\x80", "a"}, {ch('a')}},
+    {"sgr mouse press and release", true, {"\x1b[<0;12;5M\x1b[<0;12;5mb"}, {ch('b')}},
+    {"bracketed paste markers", true, {"\x1b[200~hi\x1b[201~"}, {ch('h'), ch('i')}},
+    {"other tilde keys stay keys",
+     true,
+     {"\x1b[20~\x1b[2000~\x1b[1;200~"},
+     {kOther, kOther, kOther}},
+    {"keypad enter in application mode is a key", true, {"\x1bOM"}, {kOther}},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -117,8 +156,10 @@ class KeyDecoderCase : public testing::TestWithParam<Case> {};
 TEST_P(KeyDecoderCase, Decodes) {
   const Case& c = GetParam();
   KeyDecoder decoder(c.utf8);
-  EXPECT_EQ(describe(decode(decoder, c.chunks)), describe(c.keys));
+  const Decoded decoded = decode(decoder, c.chunks);
+  EXPECT_EQ(describe(decoded.keys), describe(c.keys));
   EXPECT_EQ(decoder.escapePending(), c.pending);
+  EXPECT_EQ(decoded.breakKey, c.breakKey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCase, testing::ValuesIn(kCases),
@@ -131,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyDecoderCase, testing::ValuesIn(kCases),
 
 // However input is split between reads, it decodes the same.
 TEST(KeyDecoder, SplittingNeverChangesTheKeys) {
-  const std::string alphabet = "\x1b[O;15D~ax\r\x7f\xc3\xa9\xe2\x94\x80\xf0\x9f\xff";
+  const std::string alphabet = "\x1b[O;15D~ax\r\x7f\xc3\xa9\xe2\x94\x80\xf0\x9f\xff]P<M\x07\\\x1c";
   std::mt19937 random(437);
   for (const bool utf8 : {true, false}) {
     for (int round = 0; round < 200; ++round) {
@@ -144,7 +185,9 @@ TEST(KeyDecoder, SplittingNeverChangesTheKeys) {
         at += length;
       }
       KeyDecoder whole(utf8), split(utf8);
-      ASSERT_EQ(describe(decode(whole, {input})), describe(decode(split, pieces)));
+      const Decoded inOne = decode(whole, {input}), inPieces = decode(split, pieces);
+      ASSERT_EQ(describe(inOne.keys), describe(inPieces.keys));
+      ASSERT_EQ(inOne.breakKey, inPieces.breakKey);
       ASSERT_EQ(whole.escapePending(), split.escapePending());
     }
   }

@@ -7,11 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -122,15 +125,12 @@ TEST_F(PosixTerminalTest, SetsKeyReadingModesAndRestoresExactlyWhatWasFound) {
     bool on;
   } flags[] = {
       {"ICANON", modes.c_lflag, ICANON, false}, {"ECHO", modes.c_lflag, ECHO, false},
-      {"IEXTEN", modes.c_lflag, IEXTEN, false}, {"ISIG", modes.c_lflag, ISIG, true},
+      {"IEXTEN", modes.c_lflag, IEXTEN, false}, {"ISIG", modes.c_lflag, ISIG, false},
       {"IXON", modes.c_iflag, IXON, false},     {"IXOFF", modes.c_iflag, IXOFF, false},
       {"ICRNL", modes.c_iflag, ICRNL, false},   {"INLCR", modes.c_iflag, INLCR, false},
       {"IGNCR", modes.c_iflag, IGNCR, false},   {"OPOST", modes.c_oflag, OPOST, true},
   };
   for (const auto& f : flags) EXPECT_EQ((f.flags & f.bit) != 0, f.on) << f.name;
-  EXPECT_EQ(modes.c_cc[VINTR], _POSIX_VDISABLE);
-  EXPECT_EQ(modes.c_cc[VSUSP], _POSIX_VDISABLE);
-  EXPECT_EQ(modes.c_cc[VQUIT], 0x1C);
   EXPECT_EQ(modes.c_cc[VMIN], 1);
   EXPECT_EQ(modes.c_cc[VTIME], 0);
 
@@ -152,8 +152,8 @@ TEST_F(PosixTerminalTest, RestoreDiscardsInputNeverRead) {
 }
 
 TEST_F(PosixTerminalTest, RestorePutsBackTheSignalHandling) {
-  const int signals[] = {SIGQUIT, SIGINT,  SIGTERM, SIGHUP, SIGWINCH, SIGCONT,
-                         SIGTSTP, SIGSEGV, SIGBUS,  SIGFPE, SIGILL,   SIGABRT};
+  const int signals[] = {SIGQUIT, SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGCONT, SIGTSTP,
+                         SIGSEGV, SIGBUS, SIGFPE,  SIGILL, SIGABRT,  SIGUSR1, SIGXCPU};
   std::signal(SIGHUP, SIG_IGN);
   std::vector<struct sigaction> before(std::size(signals));
   for (std::size_t i = 0; i < before.size(); ++i) sigaction(signals[i], nullptr, &before[i]);
@@ -233,10 +233,62 @@ TEST_P(BreakSignal, ThatCameBeforeTheWatchIsKept) {
   EXPECT_TRUE(request.pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, BreakSignal, testing::Values(SIGQUIT, SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, BreakSignal, testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const testing::TestParamInfo<int>& param) {
                            return std::string(sigabbrev_np(param.param));
                          });
+
+// A printer wait or a pause looks at the terminal through breakRequested():
+// keys typed meanwhile are kept, in order, for the next read, and Ctrl-\ or a
+// signal is the break at once.
+TEST_F(PosixTerminalTest, BreakRequestedKeepsTheKeysAndSeesTheBreak) {
+  PosixTerminal terminal(slave_, slave_);
+  BreakRequest request;
+  terminal.watchBreak(request);
+  const std::span<const int> fds = terminal.wakeFds();
+  ASSERT_EQ(fds.size(), 2u);
+  EXPECT_EQ(fds[0], slave_);
+  const auto waitForWake = [&] {
+    std::vector<pollfd> wake;
+    for (const int fd : fds) wake.push_back({fd, POLLIN, 0});
+    return poll(wake.data(), wake.size(), 5000) > 0;
+  };
+
+  typeUnread("ab");
+  ASSERT_TRUE(waitForWake());
+  EXPECT_FALSE(terminal.breakRequested());
+  type("c\x1c");
+  pollfd input{slave_, POLLIN, 0};
+  ASSERT_EQ(poll(&input, 1, 5000), 1);
+  std::this_thread::sleep_for(20ms);  // both bytes in
+  EXPECT_TRUE(terminal.breakRequested());
+  EXPECT_TRUE(request.take());
+  std::deque<Key> keys;
+  terminal.takeReady(keys);
+  EXPECT_EQ(describe(keys), "<97><98><99>");
+
+  raise(SIGTERM);
+  ASSERT_TRUE(waitForWake());
+  EXPECT_TRUE(terminal.breakRequested());
+  EXPECT_TRUE(request.take());
+  EXPECT_FALSE(terminal.breakRequested());
+}
+
+// A terminal that takes no output (its buffer full, nobody reading) still
+// gets its modes back, and the restore does not wait on it.
+TEST_F(PosixTerminalTest, RestoreDoesNotWaitForATerminalThatTakesNothing) {
+  PosixTerminal terminal(slave_, slave_);
+  const int filler = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, 'x');
+  for (std::size_t size = block.size(); size > 0; size /= 2) {
+    while (write(filler, block.data(), size) > 0) {
+    }
+  }
+  close(filler);
+  terminal.restore();  // the fixture's alarm fails a restore that hangs
+  expectSameModes(original_, modesOf(slave_));
+}
 
 // Ctrl-\ makes a signal only on the controlling terminal, so this runs in a
 // child that has the pseudo-terminal as its own.
@@ -434,9 +486,10 @@ TEST_F(PosixTerminalTest, CheckTerminalSaysWhatIsWrong) {
   } sizes[] = {
       {80, 25, ""},
       {200, 60, ""},
-      {72, 20, "cdinsert: needs a terminal of at least 80x25, this one is 72x20"},
-      {79, 30, "cdinsert: needs a terminal of at least 80x25, this one is 79x30"},
-      {100, 24, "cdinsert: needs a terminal of at least 80x25, this one is 100x24"},
+      {80, 24, ""},
+      {72, 20, "cdinsert: needs a terminal of at least 80x24, this one is 72x20"},
+      {79, 30, "cdinsert: needs a terminal of at least 80x24, this one is 79x30"},
+      {100, 23, "cdinsert: needs a terminal of at least 80x24, this one is 100x23"},
   };
   for (const auto& size : sizes) {
     setSize(master_, size.rows, size.columns);

@@ -167,9 +167,39 @@ TEST(ScreenPainter, SmallTerminalGetsOnlyWhatFits) {
   screen.put(1, 61, 'A');
   screen.put(21, 1, 'B');
   screen.put(20, 60, 'C');
-  screen.cursorRow = 24;
+  screen.cursorRow = 20;
   screen.cursorColumn = 70;
   EXPECT_EQ(paint(painter, screen), std::string(kClear) + "\x1b[20;60HC\x1b[20;60H");
+}
+
+// A 24-row terminal shows rows 1 to 24 until the cursor stands on row 25,
+// then rows 2 to 25; moving between the two redraws only what differs.
+TEST(ScreenPainter, TwentyFourRowsFollowTheCursorIncrementally) {
+  EmulatedTerminal terminal(24, 80, true);
+  ScreenPainter painter(true, 24, 80);
+  Screen screen;
+  for (int row = 1; row <= Screen::kRows; ++row)
+    write(screen, row, 1, "row " + std::to_string(row));
+  terminal.feed(paint(painter, screen));
+  EXPECT_EQ(terminal.row(1), "row 1");
+  EXPECT_EQ(terminal.row(24), "row 24");
+
+  const struct {
+    int cursorRow;
+    int firstRowShown;
+  } steps[] = {{25, 2}, {24, 1}, {25, 2}, {1, 1}};
+  for (const auto& step : steps) {
+    screen.cursorRow = step.cursorRow;
+    screen.cursorColumn = 7;
+    const std::string out = paint(painter, screen);
+    EXPECT_EQ(out.find(kClear), std::string::npos) << "cursor on row " << step.cursorRow;
+    terminal.feed(out);
+    for (int row = 1; row <= 24; ++row)
+      EXPECT_EQ(terminal.row(row), "row " + std::to_string(row + step.firstRowShown - 1));
+    EXPECT_EQ(terminal.cursor().row, step.cursorRow - step.firstRowShown + 1);
+    EXPECT_EQ(terminal.cursor().column, 7);
+    EXPECT_EQ(terminal.scrolledRows(), 0);
+  }
 }
 
 TEST(ScreenPainter, ResizeRepaintsInFull) {
@@ -194,17 +224,19 @@ void PrintTo(const Emulation& e, std::ostream* out) {
 
 class ScreenPainterEmulation : public testing::TestWithParam<Emulation> {
  protected:
+  // A terminal of fewer rows shows the lowest rows that hold the cursor.
   void expectShows(const EmulatedTerminal& terminal, const Screen& screen, int rows, int columns) {
+    const int top = std::max(1, screen.cursorRow - rows + 1);
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= columns; ++column) {
-        const bool inModel = row <= Screen::kRows && column <= Screen::kColumns;
-        const uint8_t byte = inModel ? screen.cell(row, column).character : ' ';
+        const bool inModel = row + top - 1 <= Screen::kRows && column <= Screen::kColumns;
+        const uint8_t byte = inModel ? screen.cell(row + top - 1, column).character : ' ';
         const char32_t expected = GetParam().utf8 ? cp437CodePoint(byte) : cp437Ascii(byte);
         ASSERT_EQ(terminal.at(row, column), expected) << "at " << row << "," << column << "\n"
                                                       << terminal.dump();
       }
     }
-    EXPECT_EQ(terminal.cursor().row, std::min(screen.cursorRow, rows));
+    EXPECT_EQ(terminal.cursor().row, screen.cursorRow - top + 1);
     EXPECT_EQ(terminal.cursor().column, std::min(screen.cursorColumn, columns));
     EXPECT_EQ(terminal.cursor().visible, screen.cursorVisible);
     const bool underline = screen.cursorShape == kUnderlineCursorShape;
@@ -269,6 +301,7 @@ TEST_P(ScreenPainterEmulation, TerminalShowsTheModel) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenPainterEmulation,
                          testing::Values(Emulation{25, 80, true}, Emulation{25, 80, false},
+                                         Emulation{24, 80, true}, Emulation{24, 80, false},
                                          Emulation{20, 60, true}, Emulation{20, 60, false},
                                          Emulation{30, 100, true}),
                          [](const testing::TestParamInfo<Emulation>& param) {
@@ -292,9 +325,11 @@ TEST(ScreenPainter, TerminalShowsTheModelAcrossResizes) {
       randomChange(screen, random);
       terminal.feed(paint(painter, screen));
     }
+    const int top = std::max(1, screen.cursorRow - size.rows + 1);
     for (int row = 1; row <= std::min(size.rows, Screen::kRows); ++row)
       for (int column = 1; column <= std::min(size.columns, Screen::kColumns); ++column)
-        ASSERT_EQ(terminal.at(row, column), cp437CodePoint(screen.cell(row, column).character))
+        ASSERT_EQ(terminal.at(row, column),
+                  cp437CodePoint(screen.cell(row + top - 1, column).character))
             << size.columns << "x" << size.rows << " at " << row << "," << column << "\n"
             << terminal.dump();
   }

@@ -103,6 +103,18 @@ TEST(Break, DuringTheIntroEndsAtABlankScreen) {
   EXPECT_EQ(run.printer.connections(), 0);
 }
 
+// Ctrl-\ sends no signal: a wrapper that waits for cdinsert (`make run`, a
+// script) lives on, and cdinsert ends with status 0.
+TEST(Break, CtrlBackslashLeavesAWrapperAlive) {
+  ProgramRun run({}, {"/bin/sh", "-c", "\"$0\"; echo \"wrapper saw $?\" >&2", kProgram});
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.typeTitle("Tit"));
+  run.terminal.type("\x1c");
+  EXPECT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_EQ(run.terminal.errorOutput(), "wrapper saw 0\n");
+  EXPECT_TRUE(run.terminalRestored());
+}
+
 // A window that closes is a break too: the run ends, leaving the printer as it was.
 TEST(Break, ClosedTerminalEndsTheRun) {
   ProgramRun run;

@@ -70,7 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "AB",
                 "AB", "AB"},
         KeyCase{"ArrowInTheTitle", true, "A\x1b[CB", std::string("A\0B", 3), "A B"},
-        KeyCase{"EditingKeysInTheTitle", true, "TX\x7f\tI\x03\x0eN\x7fNO", "NO", "NO"}),
+        KeyCase{"EditingKeysInTheTitle", true, "TX\x7f\tI\x03\x0eN\x7fNO", "NO", "NO"},
+        // What a terminal answers or reports is no key: a colour answer, a
+        // paste between its markers, mouse reports.
+        KeyCase{"TerminalAnswersInTheTitle", true,
+                "\x1b]11;rgb:0000/0000/0000\x07T\x1b[200~it\x1b[201~\x1b[<0;5;6M\x1b[<0;5;6ml"
+                "\x1b[M !!e\x1bP1$r0m\x1b\\",
+                "Title", "Title"},
+        KeyCase{"TerminalAnswersInACoverLine", false,
+                "A\x1b]10;rgb:ffff/ffff/ffff\x1b\\\x1b[200~B\x1b[201~\x1b_x\x1b\\C", "ABC", "ABC"}),
     CaseName());
 
 // The 23rd byte of a cover line: the message beside it, the line emptied, and
@@ -98,6 +106,36 @@ TEST(Keys, TwentyThirdByteOfACoverLineIsTooLong) {
   ASSERT_TRUE(run.waitForWorking(13, 29));
   EXPECT_TRUE(run.endsCleanly());
   EXPECT_TRUE(sameBytes(expectedInsert("n", "T", {"OK"}).bytes, run.printer.bytes()));
+}
+
+// Row 6 holds 78 bytes of a title, columns 3 to 80, and the console's wrap
+// takes the cursor to row 7; a longer title shows its last 77 bytes with the
+// cursor after them, and erasing back to 78 shows the whole title again.
+TEST(Keys, TitleOfSeventyEightBytesIsDrawnWhole) {
+  ProgramRun run;
+  PtySession& t = run.terminal;
+  std::string title;
+  for (int i = 0; i < 78; ++i) title += static_cast<char>('A' + i % 26);
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.typeTitle(title));
+  EXPECT_EQ(t.cursor().row, 7);
+  EXPECT_EQ(t.cursor().column, 1);
+
+  t.type("z");
+  ASSERT_TRUE(t.waitForText(6, "  " + title.substr(2) + "z"));
+  EXPECT_EQ(t.row(6).size(), 79u);
+  EXPECT_EQ(t.cursor().row, 6);
+  EXPECT_EQ(t.cursor().column, 80);
+  t.type("\x7f");
+  ASSERT_TRUE(t.waitForText(6, "  " + title));
+  EXPECT_EQ(t.cursor().row, 7);
+  EXPECT_EQ(t.cursor().column, 1);
+  t.type("\x7f");
+  ASSERT_TRUE(
+      t.waitUntil([&](const PtySession& s) { return s.row(6) == "  " + title.substr(0, 77); },
+                  "the title of 77 bytes"));
+  EXPECT_EQ(t.cursor().row, 6);
+  EXPECT_EQ(t.cursor().column, 80);
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_P(TooSmallTerminal, EndsWithStatus1AndOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Startup, TooSmallTerminal,
-                         testing::Values(SizeCase{"72x20", 20, 72}, SizeCase{"80x24", 24, 80},
+                         testing::Values(SizeCase{"72x20", 20, 72}, SizeCase{"80x23", 23, 80},
                                          SizeCase{"79x25", 25, 79}),
                          CaseName());
 

@@ -32,5 +32,25 @@ TEST(TerminalSize, ShrinkingKeepsTheRunAndGrowingBackRepaintsInFull) {
   EXPECT_TRUE(sameBytes(expectedInsert("n", "Title", {}).bytes, run.printer.bytes()));
 }
 
+// The usual size of a new terminal window: the run works through a 24-row
+// window; the dialogue never puts the cursor on row 25, so rows 1 to 24 stay
+// in view, drawn without a scroll.
+TEST(TerminalSize, TwentyFourRowsRunTheWholeDialogue) {
+  ProgramRun run({}, {"/bin/sh", "-c", "stty rows 24 cols 80; exec \"$0\"", kProgram});
+  PtySession& t = run.terminal;
+  ASSERT_TRUE(run.waitForIntro());
+  ASSERT_TRUE(run.answerQuality("y"));
+  ASSERT_TRUE(run.enterTitle("Hello World"));
+  ASSERT_TRUE(run.answerCount("2"));
+  ASSERT_TRUE(run.enterCoverLine(1, "First"));
+  ASSERT_TRUE(run.enterCoverLine(2, "Second"));
+  ASSERT_TRUE(t.waitForText(15, kFoldHint));
+  EXPECT_TRUE(run.endsCleanly());
+  EXPECT_EQ(t.cursor().row, 23);
+  EXPECT_EQ(t.screen().scrolledRows(), 0);
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "Hello World", {"First", "Second"}).bytes,
+                        run.printer.bytes()));
+}
+
 }  // namespace
 }  // namespace cdinsert::test

@@ -229,6 +229,35 @@ void PtySession::drainErrors(Clock::time_point deadline) {
   }
 }
 
+pid_t PtySession::foregroundGroup() const {
+  return tcgetpgrp(master_);
+}
+
+void PtySession::blockOutput() {
+  char name[64];
+  check(ptsname_r(master_, name, sizeof name) == 0, "ptsname_r");
+  const int filler = open(name, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  check(filler >= 0, name);
+  // Smaller and smaller writes, until not one byte more fits.
+  const std::string block(4096, ' ');
+  for (std::size_t size = block.size(); size > 0; size /= 2) {
+    while (write(filler, block.data(), size) > 0) {
+    }
+  }
+  close(filler);
+}
+
+std::optional<int> PtySession::waitExitUnread(std::chrono::milliseconds timeout) {
+  auto deadline = Clock::now() + timeout;
+  while (!child_->reap() && Clock::now() < deadline) {
+    pollfd fd{child_->exitFd(), POLLIN, 0};
+    poll(&fd, 1, millisecondsUntil(deadline));
+  }
+  if (child_->ended()) return child_->status();
+  child_->kill();
+  return std::nullopt;
+}
+
 std::optional<int> PtySession::waitExit(std::chrono::milliseconds timeout) {
   auto deadline = Clock::now() + timeout;
   while (!child_->reap() && Clock::now() < deadline) {

@@ -62,8 +62,18 @@ class PtySession {
   // A new window size; the kernel sends the program SIGWINCH.
   void resize(int rows, int columns);
   void signal(int sig) { child_->signal(sig); }
+  // The terminal's foreground process group: the program's own, where a shell
+  // with job control started it.
+  pid_t foregroundGroup() const;
   // Reads what is left and closes the terminal's master side: the window goes away.
   void closeMaster();
+
+  // Fills the terminal's output buffer, which the session then does not read,
+  // so the program's next write finds a terminal that takes nothing.
+  void blockOutput();
+  // Waits for the end of the program without reading its output, killing it
+  // at the deadline. The wait status, or none at the deadline.
+  std::optional<int> waitExitUnread(std::chrono::milliseconds timeout = kDeadline);
 
   // Waits for the end of the program, killing it at the deadline, and reads the
   // rest of its output and standard error. The wait status, or none at the deadline.

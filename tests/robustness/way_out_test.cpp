@@ -1,0 +1,174 @@
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/terminal_modes.h"
+
+namespace cdinsert::test {
+namespace {
+
+// cdinsert started by a shell that first runs `setup` (limits, an ignored
+// signal: bash passes `trap ''` on, dash does not), then becomes it.
+std::vector<std::string> startedAfter(const std::string& setup) {
+  return {"/bin/bash", "-c", setup + "; exec \"$0\"", kProgram};
+}
+
+// Reaches the title editor with "Tit" typed: the terminal in the program's modes.
+testing::AssertionResult atTheTitle(ProgramRun& run) {
+  testing::AssertionResult ok = run.answerQuality("n");
+  return ok ? run.typeTitle("Tit") : ok;
+}
+
+bool killedBy(std::optional<int> status, int sig) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == sig;
+}
+
+class FatalSignal : public testing::TestWithParam<int> {};
+
+// Every signal whose default action ends the program gives the terminal back
+// first, and the program still dies of that signal.
+TEST_P(FatalSignal, RestoresTheTerminalBeforeTheProgramDies) {
+  ProgramRun run({}, startedAfter("ulimit -c 0"));
+  ASSERT_TRUE(atTheTitle(run));
+  run.terminal.signal(GetParam());
+  const std::optional<int> status = run.terminal.waitExit();
+  EXPECT_TRUE(killedBy(status, GetParam())) << describeStatus(status);
+  EXPECT_TRUE(run.terminalRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
+                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                         SIGTRAP, SIGSYS, SIGPWR, SIGSTKFLT, SIGIO, SIGQUIT,
+                                         SIGABRT),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
+
+struct BlockedCase {
+  const char* name;
+  int sig;
+  bool fatal;  // the program dies of it; otherwise it ends the run as a break
+};
+
+void PrintTo(const BlockedCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class TerminalTakesNothing : public testing::TestWithParam<BlockedCase> {};
+
+// A terminal whose output nobody reads: the way out does not wait on it, and
+// the modes come back although the reset bytes cannot be written.
+TEST_P(TerminalTakesNothing, TheWayOutDoesNotWaitAndTheModesComeBack) {
+  const BlockedCase& c = GetParam();
+  ProgramRun run;
+  ASSERT_TRUE(atTheTitle(run));
+  run.terminal.blockOutput();
+  run.terminal.signal(c.sig);
+  const std::optional<int> status = run.terminal.waitExitUnread();
+  ASSERT_TRUE(status) << "the program hung on its way out";
+  if (c.fatal) {
+    EXPECT_TRUE(killedBy(status, c.sig)) << describeStatus(status);
+  } else {
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << describeStatus(status);
+  }
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalTakesNothing,
+                         testing::Values(BlockedCase{"Sigterm", SIGTERM, false},
+                                         BlockedCase{"Sighup", SIGHUP, false},
+                                         BlockedCase{"Sigusr1", SIGUSR1, true},
+                                         BlockedCase{"Sigabrt", SIGABRT, true}),
+                         CaseName());
+
+// The state letter of a process as /proc tells it ('T' stopped), or '?'.
+char processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = line.rfind(')');
+  return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
+}
+
+// Under a shell with job control the stop is real: with the terminal taking
+// no output the program still stops, its modes given back. (bash takes job
+// control on the terminal of its standard error.)
+TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
+  ProgramRun run({}, {"/bin/sh", "-c",
+                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ASSERT_TRUE(atTheTitle(run));
+  const pid_t program = run.terminal.foregroundGroup();
+  ASSERT_GT(program, 0);
+  run.terminal.blockOutput();
+  kill(program, SIGTSTP);
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (processState(program) != 'T' && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds{20});
+  EXPECT_EQ(processState(program), 'T') << "the program did not stop";
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+  kill(program, SIGKILL);
+}
+
+// The session's program leads its own session, as under `ssh -t` or `tmux
+// new`: the kernel discards a stop, so the terminal stays the program's and
+// the run goes on.
+TEST(WayOut, StopThatCannotHappenChangesNothing) {
+  ProgramRun run;
+  ASSERT_TRUE(atTheTitle(run));
+  const termios before = run.terminal.modes();
+  run.terminal.signal(SIGTSTP);
+  run.terminal.pump(std::chrono::milliseconds{200});
+  EXPECT_TRUE(sameModes(before, run.terminal.modes()));
+  run.terminal.type("le");
+  ASSERT_TRUE(run.terminal.waitForText(6, "  Title"));
+  EXPECT_EQ(run.terminal.cursor().column, 8);
+  run.terminal.type("\r");
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  EXPECT_TRUE(run.endsCleanly());
+}
+
+// A file write past the size limit is a printer I/O error shown by the
+// trap, not a death by SIGXFSZ.
+TEST(WayOut, FileSizeLimitIsAPrinterError) {
+  const std::string path = testing::TempDir() + "cdinsert-limit.prn";
+  std::filesystem::remove(path);
+  ProgramRun run({"CDINSERT_PRINTER=file:" + path}, startedAfter("ulimit -f 1"));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.terminal.waitUntil(
+      [](const PtySession& s) {
+        for (const std::string& row : s.rows())
+          if (row.find(kTrapLine) != std::string::npos) return true;
+        return false;
+      },
+      "the error trap"));
+  EXPECT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_TRUE(run.terminalRestored());
+  std::filesystem::remove(path);
+}
+
+// An "ignore" for SIGCHLD inherited from whoever started cdinsert would let
+// the kernel reap the renderer unseen, and its failure would pass for success.
+TEST(WayOut, InheritedChildIgnoreHidesNoRendererFailure) {
+  const std::string path = testing::TempDir() + "cdinsert-no-such-folder/insert.pdf";
+  ProgramRun run({"CDINSERT_PRINTER=pdf:" + path}, startedAfter("trap '' CHLD"));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  EXPECT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_NE(run.terminal.errorOutput().find(path), std::string::npos)
+      << "stderr: " << run.terminal.errorOutput();
+}
+
+}  // namespace
+}  // namespace cdinsert::test
