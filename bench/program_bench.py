@@ -17,6 +17,7 @@ figures, written as one JSON object:
 """
 
 import argparse
+import contextlib
 import fcntl
 import json
 import os
@@ -227,7 +228,7 @@ def reach_title(program):
     program.wait_for(TITLE)
 
 
-def typical_dialogue(program):
+def typical_dialogue(program, before_last_enter=lambda: None):
     """NLQ, a title in large type, two cover lines, typed key by key; returns
     once the last Enter has been typed."""
     reach_title(program)
@@ -237,24 +238,50 @@ def typical_dialogue(program):
     program.wait_for(b"Line 1")
     program.type_keys(list("First line\r"))
     program.wait_for(b"Line 2")
-    program.type_keys(list("Second\r"))
+    program.type_keys(list("Second"))
+    before_last_enter()
+    program.type_keys(["\r"])
 
 
-def typical_run(args, work, save=None, hold_at=None):
+SYSCALLS = ["perf", "stat", "-x,", "-e", "raw_syscalls:sys_enter"]
+
+
+def syscall_count(path):
+    """The count a `perf stat -x,` run wrote to `path`."""
+    with open(path) as out:
+        for line in out:
+            fields = line.split(",")
+            if len(fields) > 2 and fields[2] == "raw_syscalls:sys_enter" and fields[0].isdigit():
+                return int(fields[0])
+    raise Failure(f"perf counted no system calls: {open(path).read()!r}")
+
+
+def counting(pid, path):
+    """perf counting the system calls of process `pid` until it exits."""
+    perf = subprocess.Popen([*SYSCALLS, "-o", path, "-p", str(pid)], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    time.sleep(0.3)  # perf has attached
+    return perf
+
+
+def typical_run(args, work, save=None, hold_at=None, count=False):
     """One typical run; the print job's seconds, the terminal output and,
     with `hold_at`, the peak resident memory sampled while the printer holds
     the answer to that byte (the job's last), so nothing is left but the
-    closing screen."""
+    closing screen; with `count`, the system calls the program makes from
+    its last key to its exit."""
     socket = os.path.join(work, "printer.sock")
     options = ["--from", str(len(SETUP))]
     if save:
         options += ["--save", save]
     if hold_at is not None:
         options += ["--hold-at", str(hold_at)]
-    printer = Printer(args.printer, socket, *options)
-    program = Program(args.cdinsert, program_env(socket))
+    with pinned():
+        printer = Printer(args.printer, socket, *options)
+        program = Program(args.cdinsert, program_env(socket))
+    perf, counted = [], os.path.join(work, "program.perf")
     try:
-        typical_dialogue(program)
+        typical_dialogue(program, lambda: count and perf.append(counting(program.pid, counted)))
         peak = None
         if hold_at is not None:
             printer.wait_for_hold()
@@ -268,16 +295,67 @@ def typical_run(args, work, save=None, hold_at=None):
         printer.process.wait()
         raise
     job = printer.result()
+    syscalls = None
+    if perf:
+        perf[0].wait(timeout=DEADLINE)
+        syscalls = syscall_count(counted)
     return {"job_seconds": job["seconds"], "printed_bytes": job["bytes"],
             "terminal_bytes": len(program.output), "peak_rss_kib": peak,
-            "cpu_seconds": program.rusage.ru_utime + program.rusage.ru_stime}
+            "cpu_seconds": program.rusage.ru_utime + program.rusage.ru_stime,
+            "syscalls": syscalls}
 
 
-def bare_loop(args, work, body_file):
+def bare_loop(args, work, body_file, count=False):
+    """The bare loop's seconds; with `count`, its system calls instead."""
     socket = os.path.join(work, "bare.sock")
-    printer = Printer(args.printer, socket, "--from", "0")
-    subprocess.run([args.printer, "send", socket, body_file], check=True, timeout=DEADLINE)
-    return printer.result()["seconds"]
+    counted = os.path.join(work, "bare.perf")
+    perf = [*SYSCALLS, "-o", counted, "--"] if count else []
+    with pinned():
+        printer = Printer(args.printer, socket, "--from", "0")
+        # A session of its own, as cdinsert on its terminal has: with the
+        # scheduler's session groups, both clients then reach the printer alike.
+        sender = subprocess.Popen([*perf, args.printer, "send", socket, body_file],
+                                  start_new_session=True)
+    if sender.wait(timeout=DEADLINE) != 0:
+        raise Failure("the bare loop failed")
+    seconds = printer.result()["seconds"]
+    return syscall_count(counted) if count else seconds
+
+
+# The CPU that both ends of a print job share, and the others, where the
+# benchmark itself runs meanwhile; None outside on_one_cpu.
+PRINT_CPU = None
+
+
+@contextlib.contextmanager
+def pinned():
+    """Processes started in this block run on PRINT_CPU alone."""
+    if PRINT_CPU is None:
+        yield
+        return
+    own = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {PRINT_CPU})
+    try:
+        yield
+    finally:
+        os.sched_setaffinity(0, own)
+
+
+def on_one_cpu(figures):
+    """Runs `figures` with both ends of every print job on one CPU, so that
+    the scheduler cannot decide how the two ends of the socket meet: each
+    byte's answer comes while its sender waits for it. The benchmark keeps
+    off that CPU, where there is another, so that reading the program's
+    screen takes nothing from the job."""
+    global PRINT_CPU
+    allowed = os.sched_getaffinity(0)
+    PRINT_CPU = max(allowed)
+    os.sched_setaffinity(0, allowed - {PRINT_CPU} or allowed)
+    try:
+        return figures()
+    finally:
+        os.sched_setaffinity(0, allowed)
+        PRINT_CPU = None
 
 
 def print_figures(args, work):
@@ -296,9 +374,14 @@ def print_figures(args, work):
         runs.append(typical_run(args, work))
     bare.append(bare_loop(args, work, body_file))
     held = typical_run(args, work, hold_at=len(stream) - 1)
+    program_calls = typical_run(args, work, count=True)["syscalls"]
+    bare_calls = bare_loop(args, work, body_file, count=True)
     job = [run["job_seconds"] for run in runs]
+    job_bytes = len(stream) - len(SETUP)
     return {
-        "job_bytes": len(stream) - len(SETUP),
+        "job_bytes": job_bytes,
+        "job_syscalls_per_byte": program_calls / job_bytes,
+        "bare_syscalls_per_byte": bare_calls / job_bytes,
         "job_seconds": job,
         "bare_seconds": bare,
         "job_median_s": statistics.median(job),
@@ -419,7 +502,7 @@ def main():
         figures = {}
         figures.update(binary_figures(args.cdinsert, work))
         figures.update(startup_figures(args, work))
-        figures.update(print_figures(args, work))
+        figures.update(on_one_cpu(lambda: print_figures(args, work)))
         figures.update(paste_figures(args, work))
         figures.update(command_line_figures(args, work))
     with open(args.out, "w") as out:

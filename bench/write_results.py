@@ -64,10 +64,30 @@ WHY = {
         "start (src/platform/monotonic_clock.cpp waitForTickChange); on a heavily loaded "
         "machine a late wake-up alone can push the longest past 1.98 s."),
     "print_ratio": (
-        "Per byte cdinsert writes the byte, polls for the answer within the port time-out "
-        "and reads it from a non-blocking socket (src/platform/ports/descriptor_io.cpp "
-        "readByteBefore): one system call more than the bare loop's blocking read. Could "
-        "improve: a blocking socket with SO_RCVTIMEO and SO_SNDTIMEO for the time-out."),
+        "Per byte cdinsert sends the byte and reads the answer from a non-blocking socket, "
+        "polling only when the answer is not there yet (src/platform/ports/descriptor_io.cpp "
+        "readByte); the poll also watches the break. More than the bare loop's time means "
+        "work around each byte: the channel's refresh before a wait, the port's checks."),
+    "print_calls": (
+        "On one CPU the emulator answers while cdinsert is preempted after its send, so "
+        "the read finds the answer; more than two calls a byte means reads that found "
+        "nothing and polls (src/platform/ports/descriptor_io.cpp readByte), or calls the "
+        "channel makes around each byte (src/print/printer_channel.cpp)."),
+    "png_cpu": (
+        "A grayscale sheet is one byte a pixel (an A8 surface, src/render/png_writer.cpp) "
+        "written by libpng with the Sub filter only (src/render/png_encoder.cpp); most of its "
+        "time is zlib. Could improve: a lower compression level, or 1-bit pixels."),
+    "png_memory": (
+        "A sheet's memory is its A8 surface (2480 x 3508 bytes on A4) and libpng's row "
+        "buffers. Could improve: draw and write the sheet in bands."),
+    "hostile_time": (
+        "Each look of text on a sheet goes to cairo in one call (src/render/page_painter.cpp "
+        "paintPage), so a sheet costs what its characters cost; most of the time is zlib "
+        "compressing cairo's content streams and cairo printing numbers. Could improve: "
+        "fewer pages held by cairo at once."),
+    "hostile_linear": (
+        "The cost per page grew with the input: something in the painter or cairo is no "
+        "longer linear in the characters of a sheet (src/render/page_painter.cpp)."),
 }
 
 
@@ -188,10 +208,49 @@ def print_rows(program):
     ratio = program["job_ratio"]
     figure = (f"{ratio:.2f} × ({program['job_median_s'] * 1000:.1f} ms against "
               f"{program['bare_median_s'] * 1000:.1f} ms for {program['job_bytes']:,} bytes)")
-    return [Row("Print job through the socket emulator, against a bare loop (medians of "
-                f"{len(program['job_seconds'])} and {len(program['bare_seconds'])})",
-                figure, "≤ 1.5 ×", ratio <= 1.5, over_by(ratio, 1.5, "×"),
-                WHY["print_ratio"])]
+    calls, bare_calls = program["job_syscalls_per_byte"], program["bare_syscalls_per_byte"]
+    return [Row("Print job through the socket emulator, both ends on one CPU, against a bare "
+                f"loop (medians of {len(program['job_seconds'])} and "
+                f"{len(program['bare_seconds'])})",
+                figure, "≤ 1.1 ×", ratio <= 1.1, over_by(ratio, 1.1, "×"), WHY["print_ratio"]),
+            Row("System calls per printer byte: the whole program from the last Enter to its "
+                f"exit, on one CPU (perf; the bare loop makes {bare_calls:.2f})",
+                f"{calls:.2f}", "≤ 2.1", calls <= 2.1, over_by(calls, 2.1, ""),
+                WHY["print_calls"])]
+
+
+def render_rows(render):
+    gray, colour = render["png"]["gray"], render["png"]["colour"]
+    cpu_ratio = gray["cpu_s_per_page"] / colour["cpu_s_per_page"]
+    memory_ratio = gray["page_peak_bytes"] / colour["page_peak_bytes"]
+    whole, tenth = render["hostile"], render["hostile_tenth"]
+    per_page = whole["wall_s"] / whole["pages"]
+    tenth_per_page = tenth["wall_s"] / tenth["pages"]
+    bytes_per_page = whole["output_bytes"] / whole["pages"]
+    tenth_bytes_per_page = tenth["output_bytes"] / tenth["pages"]
+    return [
+        Row("PNG sheet of the typical insert at 300 dpi, grayscale: CPU a sheet (median; the "
+            f"colour way it replaced, same run: {colour['cpu_s_per_page'] * 1000:.0f} ms)",
+            f"{gray['cpu_s_per_page'] * 1000:.0f} ms ({cpu_ratio:.2f} ×)", "≤ 0.5 × colour",
+            cpu_ratio <= 0.5, over_by(cpu_ratio, 0.5, "×"), WHY["png_cpu"]),
+        Row("PNG sheet: peak memory a sheet adds (the colour way: "
+            f"{colour['page_peak_bytes'] / 1e6:.1f} MB)",
+            f"{gray['page_peak_bytes'] / 1e6:.1f} MB ({memory_ratio:.2f} ×)", "≤ 0.35 × colour",
+            memory_ratio <= 0.35, over_by(memory_ratio, 0.35, "×"), WHY["png_memory"]),
+        Row(f"4 MB of text to PDF ({whole['pages']:,} pages, one CPU): wall time "
+            f"(CPU {whole['cpu_s']:.2f} s)", f"{whole['wall_s']:.2f} s", "< 10 s",
+            whole["wall_s"] < 10, over_by(whole["wall_s"], 10, "s"), WHY["hostile_time"]),
+        Row("4 MB of text to PDF: output size", f"{whole['output_bytes'] / 1e6:.1f} MB "
+            f"({bytes_per_page / 1000:.1f} kB a page)", "(for comparison)", None),
+        Row("4 MB against 0.4 MB of text: time a page (0.4 MB: "
+            f"{tenth_per_page * 1000:.1f} ms) and bytes a page "
+            f"(0.4 MB: {tenth_bytes_per_page / 1000:.1f} kB)",
+            f"{per_page * 1000:.1f} ms, {bytes_per_page / 1000:.1f} kB",
+            "≤ 1.25 × and ≤ 1.1 ×",
+            per_page <= 1.25 * tenth_per_page and bytes_per_page <= 1.1 * tenth_bytes_per_page,
+            f"{per_page / tenth_per_page:.2f} × and {bytes_per_page / tenth_bytes_per_page:.2f} ×",
+            WHY["hostile_linear"]),
+    ]
 
 
 COMMAND_LINE_TARGET_S = 0.5
@@ -322,10 +381,29 @@ HOW = """\
   the set-up codes sent at the line count) to its answer to the last. The bare
   loop (`bench_socket_printer send`) sends the same bytes to a fresh emulator
   over the same kind of socket, one byte and one answer at a time. Typical runs
-  and bare loops alternate, and the medians are compared. Both are dominated
-  by one process waking the other for every byte, which depends on how each
-  client waits (a blocking read in the bare loop; a poll, then a non-blocking
-  read, in cdinsert), so a ratio a little under 1 is no sign of less work.
+  and bare loops alternate, and the medians are compared. Both ends of each run
+  (and the benchmark itself) are pinned to one CPU, so the figure does not
+  depend on where the scheduler puts two processes: each byte costs its system
+  calls and two switches. The bare loop runs in a session of its own, as
+  cdinsert does on its terminal, so that both clients stand alike to the
+  scheduler's session groups (autogroup), which otherwise cost cdinsert about
+  a fifth more for the switches alone. The system calls are counted by `perf stat -e
+  raw_syscalls:sys_enter` in one more run of each: for cdinsert from just
+  before the last Enter to its exit (the job, its dots and the closing screen),
+  for the bare loop its whole process; each is divided by the job's bytes.
+- **PNG sheet**: `bench_png_page` draws the typical insert's sheet (NLQ, a
+  title, two cover lines) five times in one process pinned to one CPU, either
+  through the renderer's PNG writer to `/dev/null` (grayscale) or into an
+  RGB24 surface written by cairo's PNG writer (the colour way it replaced),
+  with the same page painter; CPU is the thread's for one sheet (median), the
+  memory `VmHWM` at the end less `VmRSS` before the first sheet. The two ways
+  alternate three times and the medians are compared.
+- **Hostile input**: `render_bench.py` writes 4,000,000 bytes of base64 text
+  (lines of 76 characters, fixed seed) and runs the built `cdinsert-render -o
+  FILE.pdf` on it, pinned to one CPU; wall time from the spawn to the exit,
+  CPU from `wait4`, pages from `pdfinfo`. Its first tenth runs the same way,
+  so that the time and bytes a page of the two show whether the cost stays
+  linear in the pages.
 - **Command line**: `program_bench.py` runs the built `cdinsert` with the
   insert options in a new session with standard input from /dev/null (no
   terminal at all), pinned, with the renderer it starts, to one CPU, and times
@@ -359,6 +437,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--micro", required=True, help="cdinsert_bench's JSON output")
     parser.add_argument("--program", required=True, help="program_bench.py's JSON output")
+    parser.add_argument("--render", required=True, help="render_bench.py's JSON output")
     parser.add_argument("--build", required=True, help="the benchmark build tree")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -366,9 +445,11 @@ def main():
         micro = json.load(f)
     with open(args.program) as f:
         program = json.load(f)
+    with open(args.render) as f:
+        render = json.load(f)
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
-            command_line_rows(program))
+            render_rows(render) + command_line_rows(program))
     write(rows, machine_lines(micro, args.build), args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)

@@ -36,7 +36,7 @@ constexpr const char* kUsage =
     "usage: cdinsert [--help | --version]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n";
-constexpr const char* kHelp =
+constexpr const char* kHelpStart =
     "usage: cdinsert [--help | --version]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
@@ -58,13 +58,8 @@ constexpr const char* kHelp =
     "2 usage or invalid text (nothing printed), 3 the printer failed,\n"
     "128+N ended by signal N (SIGINT, SIGTERM, SIGHUP).\n"
     "\n"
-    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n"
-    "  unset or empty   /dev/usb/lp0, else /dev/lp0\n"
-    "  /dev/...         that printer device\n"
-    "  file:PATH        the raw printer stream written to PATH\n"
-    "  unix:PATH        a printer emulator on a Unix stream socket\n"
-    "  pdf:PATH         the insert rendered at true scale as a PDF\n"
-    "  png:PATH         the insert rendered at true scale as a PNG (300 dpi)\n"
+    "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
+constexpr const char* kHelpEnd =
     "\n"
     "See man cdinsert and the README.\n";
 
@@ -103,9 +98,10 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
     platform::MonotonicClock clock;
     clock.watch(terminal);
     Console console(terminal, terminal, clock, breakRequest);
-    error = runProgram(console, port);
+    port.watchBreaks(terminal);
+    error = runProgram(console, port, platform::printerFormNames());
   }
-  if (isPrinterError(error))
+  if (isPrinterError(error) && !port.failureReason().empty())
     reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());
   reportLine(port.finish());
   return 0;
@@ -131,7 +127,8 @@ bool isOnly(const std::vector<std::string_view>& arguments, std::string_view opt
 }
 
 int dispatch(const std::vector<std::string_view>& arguments) {
-  if (isOnly(arguments, "--help")) return writeOutput(kHelp);
+  if (isOnly(arguments, "--help"))
+    return writeOutput((kHelpStart + platform::printerFormsHelp() + kHelpEnd).c_str());
   if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
   // A printer or a reader that went away is an error of the run, never a death.
   std::signal(SIGPIPE, SIG_IGN);

@@ -82,21 +82,21 @@ JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals,
 }
 
 int reportJob(const JobEnd& end, platform::SystemPrinterPort& port, std::size_t total) {
-  const std::string finishProblem = port.finish();
+  // After a complete job: where it went; otherwise nothing of it stays.
+  const std::string delivered = port.finish();
   if (end.signal != 0) {
     reportLine(std::string("ended by SIG") + sigabbrev_np(end.signal) +
                " before the job was done; " + sentText(end.sent, total));
     return kSignalStatusBase + end.signal;
   }
-  if (end.error == 0 && finishProblem.empty()) return kPrintedStatus;
-  // A port that fails only as it finishes (a renderer that cannot write its
-  // file) has failed as an I/O error would.
-  reportLine("the printer failed: " +
-             faultWords(end.error != 0 ? end.error : int16_t{kPrinterIoError}));
-  if (end.error != 0) reportLine("printer " + port.name() + ": " + port.failureReason());
-  if (!finishProblem.empty()) std::fprintf(stderr, "%s\n", finishProblem.c_str());
-  reportLine(sentText(end.sent, total) + " before the failure");
-  return kPrinterFailedStatus;
+  if (end.error != 0) {
+    reportLine("the printer failed: " + faultWords(end.error));
+    reportLine("printer " + port.name() + ": " + port.failureReason());
+    reportLine(sentText(end.sent, total) + " before the failure");
+    return kPrinterFailedStatus;
+  }
+  if (!delivered.empty()) std::fprintf(stderr, "%s\n", delivered.c_str());
+  return kPrintedStatus;
 }
 
 }  // namespace
@@ -109,11 +109,12 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   }
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;
-  platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO, signals);
+  platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
   if (!choice.port) {
     std::fprintf(stderr, "%s\n", choice.error.c_str());
     return kInvalidStatus;
   }
+  choice.port->watchBreaks(signals);
   const JobEnd end =
       printJob(*choice.port, signals, list.inserts, options.draft, options.from.has_value());
   return reportJob(end, *choice.port, list.inserts.size());

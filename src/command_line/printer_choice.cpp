@@ -25,13 +25,12 @@ platform::PortChoice refused(std::string message) {
   return {nullptr, "cdinsert: " + std::move(message)};
 }
 
-platform::PortChoice outputPort(const std::string& path, int stdoutFd,
-                                platform::WaitInterrupt& interrupt) {
+platform::PortChoice outputPort(const std::string& path, int stdoutFd) {
   if (path.empty()) return refused("-o needs a file name");
   if (path == "-") {
     if (isatty(stdoutFd))
       return refused("-o -: standard output is a terminal; send it to a file or a pipe");
-    return {std::make_unique<platform::StdoutPort>(stdoutFd, interrupt), ""};
+    return {std::make_unique<platform::StdoutPort>(stdoutFd), ""};
   }
   const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
                      : endsWithIgnoringCase(path, ".png") ? "png:"
@@ -42,20 +41,16 @@ platform::PortChoice outputPort(const std::string& path, int stdoutFd,
 // The chooser's refusal speaks of the setting; this one names the option.
 platform::PortChoice optionPort(const std::string& spec) {
   platform::PortChoice choice = platform::choosePrinterPort(spec.c_str());
-  if (!choice.port) {
-    const std::size_t forms = choice.error.find("; ");
+  if (!choice.port)
     choice.error = "cdinsert: --printer '" + platform::printable(spec, kShown) +
-                   "' is not understood" +
-                   (forms == std::string::npos ? "" : choice.error.substr(forms));
-  }
+                   "' is not understood; use " + platform::printerFormNames();
   return choice;
 }
 
 }  // namespace
 
-platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd,
-                                platform::WaitInterrupt& interrupt) {
-  if (options.output) return outputPort(*options.output, stdoutFd, interrupt);
+platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
+  if (options.output) return outputPort(*options.output, stdoutFd);
   if (options.printer) return optionPort(*options.printer);
   return platform::choosePrinterPort(setting);
 }

@@ -5,19 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "dialogue/contact_lines.h"
 #include "print/cover_rows.h"
 #include "print/print_job.h"
 #include "services/errors.h"
 
 namespace cdinsert {
-
-const char* const kContactLines[5] = {
-    "cdinsert " CDINSERT_VERSION " prints the tray insert of a CD jewel case.",
-    "Documentation: the README that comes with cdinsert, and man cdinsert.",
-    "The printer is chosen with CDINSERT_PRINTER: a device such as /dev/usb/lp0",
-    "(the default), file:PATH for the raw stream, unix:PATH for a printer",
-    "emulator, or pdf:PATH and png:PATH for a true-scale picture of the insert.",
-};
 
 namespace {
 
@@ -139,16 +132,18 @@ void DialogueFlow::showClosingScreen() {
   showLine(" ");
   showLine("You may find that folding first then cutting works best.");
   console_.endLine();
-  showLine(kContactLines[0]);
+  const std::vector<std::string> contact = contactLines(printerForms_);
+  showLine(contact.front());
   console_.endLine();
-  for (int i = 1; i < 5; ++i) showLine(kContactLines[i]);
+  for (std::size_t i = 1; i < contact.size(); ++i) showLine(contact[i]);
 }
 
-int16_t runProgram(Console& console, PrinterPort& port) {
+int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms) {
   ErrorTrap trap;
   console.startConsole();
   try {
-    std::optional<int16_t> raised = raisedBy([&] { DialogueFlow(console, trap, port).run(); });
+    std::optional<int16_t> raised =
+        raisedBy([&] { DialogueFlow(console, trap, port, printerForms).run(); });
     // The trap's own steps raise nothing; should one, the trap's safeguard
     // reports it.
     while (raised) raised = raisedBy([&] { trap.takeError(console, *raised); });

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 #include "dialogue/console_watch.h"
 #include "dialogue/error_trap.h"
@@ -11,20 +12,19 @@
 
 namespace cdinsert {
 
-// The five lines of the closing screen that say what this program is.
-extern const char* const kContactLines[5];
-
 // The dialogue from the first cleared screen to the closing screen: it asks
 // the questions, collects the title and the cover lines and prints the
 // insert. It owns what the user entered for the whole run.
 class DialogueFlow {
  public:
-  DialogueFlow(Console& console, ErrorTrap& trap, PrinterPort& port)
+  // `printerForms` names the printer's forms for the closing screen.
+  DialogueFlow(Console& console, ErrorTrap& trap, PrinterPort& port, std::string_view printerForms)
       : console_(console),
         trap_(trap),
         watch_(console),
         printer_(watch_, port),
-        editors_(console) {}
+        editors_(console),
+        printerForms_(printerForms) {}
 
   // Returns after the closing screen; a raised error or a break ends it
   // early by throwing.
@@ -48,11 +48,13 @@ class DialogueFlow {
   FieldEditors editors_;  // one pair of editors, sharing one lastKey, for the run
   CoverRequest request_;
   int titleSpaces_ = 0;
+  std::string_view printerForms_;
 };
 
 // One run of the program: the console started, the dialogue printing
-// through `port`, the error trap for whatever it raises, and the last screen.
-// Returns the number of the error that ended the run, or 0.
-int16_t runProgram(Console& console, PrinterPort& port);
+// through `port` (whose forms `printerForms` names), the error trap for
+// whatever it raises, and the last screen. Returns the number of the error
+// that ended the run, or 0.
+int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms);
 
 }  // namespace cdinsert

@@ -7,28 +7,39 @@ namespace cdinsert::render {
 
 const char* const kHelpText =
     "Usage: cdinsert-render [--pdf|--png] [-o OUT] [FILE]\n"
+    "       cdinsert-render --help | --version\n"
     "\n"
     "Renders an ESC/P printer stream, such as cdinsert sends or a file: port\n"
     "captures, as an Epson-compatible 9-pin printer with the PC character table\n"
     "would print it, at true scale.\n"
     "\n"
-    "  FILE     the stream; standard input when absent or -\n"
-    "  --pdf    write a PDF, one page for every sheet\n"
-    "  --png    write a PNG at 300 dpi for every sheet: the first to OUT, the\n"
-    "           next ones to OUT with -2, -3, ... before the extension\n"
-    "  -o OUT   the file to write; without it, or with -o -, standard output,\n"
-    "           where a PNG holds the first sheet only. Without --pdf or --png\n"
-    "           the format follows the extension of OUT (.pdf or .png)\n"
-    "  --help   show this text\n"
+    "  FILE       the stream; standard input when absent or -\n"
+    "  --pdf      write a PDF, one page for every sheet\n"
+    "  --png      write a grayscale PNG at 300 dpi for every sheet: the first\n"
+    "             to OUT, the next ones to OUT with -2, -3, ... before the\n"
+    "             extension\n"
+    "  -o OUT     the file to write; without it, or with -o -, standard output,\n"
+    "             where a PNG holds the first sheet only. Without --pdf or\n"
+    "             --png the format follows the extension of OUT (.pdf or .png)\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n"
     "\n"
-    "A sheet is written when the stream ejects it (form feed) or ends; a sheet\n"
-    "on which nothing was printed is not written. The paper is A4 when the\n"
-    "locale's paper (LC_PAPER) is A4, US Letter otherwise; the first character\n"
-    "stands 1/2 inch below the top and 1/4 inch from the left edge. Print the\n"
-    "PDF at actual size, without scaling, to cut out a true-size insert.\n"
+    "A sheet is drawn when the stream ejects it (form feed) or ends; a sheet\n"
+    "on which nothing was printed is not drawn, and a stream with nothing to\n"
+    "print writes nothing. Every file is written as a temporary beside it and\n"
+    "put in place only once the whole stream has been read and every sheet\n"
+    "drawn; a run that fails or is stopped by a signal leaves earlier files of\n"
+    "those names as they were. The paper is A4 when the locale's paper\n"
+    "(LC_PAPER) is A4, US Letter otherwise; the first character stands 1/2\n"
+    "inch below the top and 1/4 inch from the left edge. Print the PDF (which\n"
+    "asks for actual size) or the PNG at 100 %, without scaling, to cut out a\n"
+    "true-size insert.\n"
     "\n"
-    "Exit status: 0 when every sheet is written, 1 when the output could not\n"
-    "be written or the input ended by a signal, 2 for a wrong command line.\n";
+    "Exit status: 0 when every sheet is written; 1 when nothing was printed,\n"
+    "the output could not be written or a signal stopped the run (nothing is\n"
+    "written then); 2 for a wrong command line.\n";
+
+const char* const kVersionText = "cdinsert-render " CDINSERT_VERSION "\n";
 
 namespace {
 
@@ -48,6 +59,8 @@ class Parser {
       const std::string_view arg = args[i];
       if (arg == "--help") {
         command_.help = true;
+      } else if (arg == "--version") {
+        command_.version = true;
       } else if (arg == "--pdf") {
         chooseFormat(Format::kPdf);
       } else if (arg == "--png") {
@@ -87,7 +100,7 @@ class Parser {
   }
 
   Format resolvedFormat() const {
-    if (format_ || command_.help) return format_.value_or(Format::kPdf);
+    if (format_ || command_.help || command_.version) return format_.value_or(Format::kPdf);
     const std::string& output = command_.options.output;
     if (output.empty()) throw UsageError("give --pdf or --png to write to standard output");
     if (const auto format = formatOfName(output)) return *format;

@@ -16,6 +16,7 @@ struct Options {
 
 struct Command {
   bool help = false;
+  bool version = false;
   Options options;
 };
 
@@ -25,9 +26,11 @@ struct UsageError : std::runtime_error {
 };
 
 // Reads the arguments after the program's name:
-// [--pdf|--png] [-o OUT] [FILE], or --help. Throws UsageError.
+// [--pdf|--png] [-o OUT] [FILE], or --help, or --version. Throws UsageError.
 Command parseCommandLine(const std::vector<std::string_view>& args);
 
 extern const char* const kHelpText;
+// "cdinsert-render VERSION" and its line end.
+extern const char* const kVersionText;
 
 }  // namespace cdinsert::render

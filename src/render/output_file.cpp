@@ -1,6 +1,5 @@
 #include "render/output_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,32 +9,37 @@
 
 namespace cdinsert::render {
 
-OutputFile::OutputFile(const std::string& path)
-    : name_(path.empty() ? "standard output" : path), fd_(STDOUT_FILENO), owned_(!path.empty()) {
-  if (!owned_) return;
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) fail(errno);
+std::string outputName(const std::string& path) {
+  return path.empty() ? "standard output" : path;
 }
 
-OutputFile::~OutputFile() {
-  if (owned_ && fd_ >= 0) ::close(fd_);
+OutputFile::OutputFile(const std::string& path) : name_(outputName(path)) {
+  if (path.empty()) return;
+  if (const auto problem = file_.open(path, files::WholeFile::Blocking::kBlocking)) fail(*problem);
 }
 
 void OutputFile::write(const unsigned char* data, size_t length) {
+  if (file_.isOpen()) return writeAll(file_.fd(), data, length);
+  held_.append(reinterpret_cast<const char*>(data), length);
+}
+
+void OutputFile::commit() {
+  if (!file_.isOpen()) {
+    writeAll(STDOUT_FILENO, reinterpret_cast<const unsigned char*>(held_.data()), held_.size());
+    held_.clear();
+    return;
+  }
+  if (const auto problem = file_.commit()) fail(*problem);
+}
+
+void OutputFile::writeAll(int fd, const unsigned char* data, size_t length) const {
   while (length > 0) {
-    const ssize_t written = ::write(fd_, data, length);
+    const ssize_t written = ::write(fd, data, length);
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0) fail(errno);
+    if (written < 0) fail(std::strerror(errno));
     data += written;
     length -= static_cast<size_t>(written);
   }
-}
-
-void OutputFile::close() {
-  if (!owned_ || fd_ < 0) return;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) fail(errno);
 }
 
 cairo_status_t OutputFile::cairoWrite(void* file, const unsigned char* data, unsigned int length) {
@@ -54,8 +58,8 @@ void OutputFile::throwIfFailed() const {
   if (failure_) std::rethrow_exception(failure_);
 }
 
-void OutputFile::fail(int error) const {
-  throw RenderError(name_ + ": " + std::strerror(error));
+void OutputFile::fail(const std::string& reason) const {
+  throw RenderError(name_ + ": " + reason);
 }
 
 }  // namespace cdinsert::render

@@ -5,20 +5,24 @@
 #include <exception>
 #include <string>
 
+#include "files/whole_file.h"
+
 namespace cdinsert::render {
 
-// Where a PDF or PNG goes: a file, created (or emptied) when it is opened, or
-// standard output when the path is empty. Failures throw RenderError naming
-// the file and the system's reason.
+// Where a PDF or PNG goes, written whole or not at all. A file is written as
+// a temporary beside it (files::WholeFile) and put in place by commit();
+// standard output (an empty path) gets the bytes, held until then, at
+// commit(). A file never committed leaves nothing behind. Failures throw
+// RenderError naming the file and the system's reason.
 class OutputFile {
  public:
   explicit OutputFile(const std::string& path);
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
+  const std::string& name() const { return name_; }
   void write(const unsigned char* data, size_t length);
-  void close();
+  void commit();
 
   // A cairo_write_func_t for writing through cairo's stream functions with
   // this file as closure. Cairo cannot carry an exception, so a failure is
@@ -27,12 +31,16 @@ class OutputFile {
   void throwIfFailed() const;
 
  private:
-  [[noreturn]] void fail(int error) const;
+  [[noreturn]] void fail(const std::string& reason) const;
+  void writeAll(int fd, const unsigned char* data, size_t length) const;
 
   std::string name_;
-  int fd_;
-  bool owned_;
+  files::WholeFile file_;
+  std::string held_;  // what standard output gets at commit
   std::exception_ptr failure_;
 };
+
+// The name messages give the output at `path`: the path, or "standard output".
+std::string outputName(const std::string& path);
 
 }  // namespace cdinsert::render

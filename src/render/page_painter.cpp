@@ -1,6 +1,9 @@
 #include "render/page_painter.h"
 
+#include <array>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "cp437/cp437.h"
 #include "render/cell_graphics.h"
@@ -18,8 +21,9 @@ constexpr double kBaseline = 7;    // below the top of the line: capitals take s
 constexpr double kFontSize = 9.5;
 constexpr double kStroke = 0.6;
 constexpr double kStruckStroke = 0.9;
-constexpr int kPinRows = 10;  // the nine pins, and the descenders' run below them
-constexpr double kPinDot = 0.75;
+constexpr double kPinPitch = 1;          // 1/72 inch
+constexpr double kDotColumnPitch = 0.6;  // 1/120 inch
+constexpr double kPinDot = 0.9;          // a pin's dot, a little less than their pitch
 
 Cell cellOf(const escp::PrintedChar& c) {
   const double left = kLeftMargin + c.column * kColumnWidth;
@@ -33,30 +37,74 @@ Cell cellOf(const escp::PrintedChar& c) {
           .stroke = c.doubleStrike ? kStruckStroke : kStroke};
 }
 
-// Draft prints each character in one pass of the pins: rows of dots with
-// paper showing between them.
-void clipToPinRows(cairo_t* cr, const Cell& cell) {
-  for (int row = 0; row < kPinRows; ++row) {
-    cairo_rectangle(cr, cell.left - kColumnWidth, cell.top + row,
-                    cell.right - cell.left + 2 * kColumnWidth, kPinDot);
-  }
-  cairo_clip(cr);
-}
+// One look of text: the quality, the weight and the width.
+struct Look {
+  bool nearLetterQuality;
+  bool doubleStrike;
+  bool doubleWidth;
+  auto operator<=>(const Look&) const = default;
+};
 
-void drawText(cairo_t* cr, const escp::PrintedChar& c, const Cell& cell, const Typeface& typeface) {
-  const std::string text(platform::cp437Utf8(c.code));
-  cairo_save(cr);
-  cairo_set_font_face(cr, c.doubleStrike ? typeface.bold() : typeface.book());
-  cairo_matrix_t size;
-  cairo_matrix_init_scale(&size, kFontSize * (c.doubleWidth ? 2 : 1), kFontSize);
-  cairo_set_font_matrix(cr, &size);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, text.c_str(), &extents);
-  if (!c.nearLetterQuality) clipToPinRows(cr, cell);
-  cairo_move_to(cr, (cell.left + cell.right - extents.x_advance) / 2, cell.top + kBaseline);
-  cairo_show_text(cr, text.c_str());
-  cairo_restore(cr);
-}
+// A glyph of a look, and how far the pen moves after it.
+struct Glyph {
+  unsigned long index = 0;
+  double advance = 0;
+};
+
+// The characters of one look on a sheet, placed, to be shown in one call.
+class GlyphRun {
+ public:
+  GlyphRun(cairo_t* cr, Look look, const Typeface& typeface)
+      : cr_(cr), look_(look), face_(typeface.face(look.nearLetterQuality, look.doubleStrike)) {}
+
+  void add(const escp::PrintedChar& c, const Cell& cell) {
+    const Glyph& g = glyph(c.code);
+    glyphs_.push_back(cairo_glyph_t{.index = g.index,
+                                    .x = (cell.left + cell.right - g.advance) / 2,
+                                    .y = cell.top + kBaseline});
+  }
+
+  void show() {
+    select();
+    cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(glyphs_.size()));
+  }
+
+ private:
+  void select() {
+    cairo_set_font_face(cr_, face_);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, kFontSize * (look_.doubleWidth ? 2 : 1), kFontSize);
+    cairo_set_font_matrix(cr_, &size);
+  }
+
+  const Glyph& glyph(uint8_t code) {
+    Glyph& g = glyphOfCode_[code];
+    if (known_[code]) return g;
+    known_[code] = true;
+    select();
+    const std::string text(platform::cp437Utf8(code));
+    cairo_glyph_t* found = nullptr;
+    int count = 0;
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(), static_cast<int>(text.size()),
+                                         &found, &count, nullptr, nullptr,
+                                         nullptr) == CAIRO_STATUS_SUCCESS &&
+        count > 0) {
+      cairo_text_extents_t extents;
+      cairo_glyph_extents(cr_, found, 1, &extents);
+      g = {.index = found[0].index, .advance = extents.x_advance};
+    }
+    cairo_glyph_free(found);
+    return g;
+  }
+
+  cairo_t* cr_;
+  Look look_;
+  cairo_font_face_t* face_;
+  std::array<Glyph, 256> glyphOfCode_{};
+  std::array<bool, 256> known_{};
+  std::vector<cairo_glyph_t> glyphs_;
+};
 
 // Glyphs at their exact outlines and advances, never moved to fit a pixel
 // grid, so that a PNG measures as the PDF does.
@@ -70,16 +118,28 @@ void setExactFontOptions(cairo_t* cr) {
 
 }  // namespace
 
+DotGrid draftGrid() {
+  return {.rowPitch = kPinPitch / kFontSize,
+          .rowOrigin = -kBaseline / kFontSize,
+          .columnPitch = kDotColumnPitch / kFontSize,
+          .dotDiameter = kPinDot / kFontSize};
+}
+
 void paintPage(cairo_t* cr, const escp::Page& page, const Typeface& typeface) {
   setExactFontOptions(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
+  std::map<Look, GlyphRun> text;
   std::vector<Rect> strokes;
   for (const escp::PrintedChar& c : page.chars) {
     const Cell cell = cellOf(c);
     const std::vector<Rect> graphics = cellGraphics(c.code, cell);
-    if (graphics.empty()) drawText(cr, c, cell, typeface);
+    if (graphics.empty()) {
+      const Look look{c.nearLetterQuality, c.doubleStrike, c.doubleWidth};
+      text.try_emplace(look, cr, look, typeface).first->second.add(c, cell);
+    }
     strokes.insert(strokes.end(), graphics.begin(), graphics.end());
   }
+  for (auto& [look, run] : text) run.show();
   // One fill for all strokes, so that where they meet no seam shows.
   cairo_new_path(cr);
   for (const Rect& r : strokes) cairo_rectangle(cr, r.x, r.y, r.width, r.height);

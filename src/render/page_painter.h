@@ -2,6 +2,7 @@
 #include <cairo.h>
 
 #include "escp/page.h"
+#include "render/draft_face.h"
 #include "render/typeface.h"
 
 namespace cdinsert::render {
@@ -10,8 +11,14 @@ namespace cdinsert::render {
 // in points, from its top-left corner, the way a 9-pin printer would print
 // it: 10 characters per inch, text from the font, box drawing as strokes
 // that meet their neighbours; double width doubles the cell, double strike
-// prints heavier, draft prints in the rows of the nine pins and near letter
-// quality solid. Throws RenderError when cairo fails.
+// prints heavier, draft prints the dots of the pins (the typeface's draft
+// faces, on draftGrid()) and near letter quality solid. The characters of one
+// look go to cairo together, so that the cost of a sheet grows with its
+// characters only. Throws RenderError when cairo fails.
 void paintPage(cairo_t* cr, const escp::Page& page, const Typeface& typeface);
+
+// The grid of the pins for the typeface's draft faces: rows 1/72 inch apart,
+// from the top of the print line, and columns 1/120 inch apart.
+DotGrid draftGrid();
 
 }  // namespace cdinsert::render

@@ -6,6 +6,7 @@
 #include "render/output_file.h"
 #include "render/page_painter.h"
 #include "render/page_writer.h"
+#include "render/print_at_actual_size.h"
 #include "render/render_error.h"
 
 namespace cdinsert::render {
@@ -14,6 +15,13 @@ namespace {
 
 void check(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw RenderError(cairo_status_to_string(status));
+}
+
+// cairo draws the document into memory; it goes to its file with the
+// preference for printing at actual size added.
+cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
 }
 
 class PdfWriter : public PageWriter {
@@ -32,27 +40,27 @@ class PdfWriter : public PageWriter {
       paintPage(cr.p, page, typeface_);
       cairo_show_page(cr.p);
     }
-    checkSurface();
+    check(cairo_surface_status(surface_));
   }
 
   void finish() override {
     if (!surface_) return;
     cairo_surface_finish(surface_);
-    checkSurface();
-    file_->close();
+    check(cairo_surface_status(surface_));
+    writeForPrintingAtActualSize(document_, *file_);
+    document_.clear();
+  }
+
+  void commit() override {
+    if (file_) file_->commit();
   }
 
  private:
   void open() {
     file_.emplace(path_);
-    surface_ = cairo_pdf_surface_create_for_stream(OutputFile::cairoWrite, &*file_, paper_.width,
-                                                   paper_.height);
+    surface_ =
+        cairo_pdf_surface_create_for_stream(collect, &document_, paper_.width, paper_.height);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "cdinsert-render");
-    checkSurface();
-  }
-
-  void checkSurface() {
-    file_->throwIfFailed();
     check(cairo_surface_status(surface_));
   }
 
@@ -60,6 +68,7 @@ class PdfWriter : public PageWriter {
   const Paper& paper_;
   const Typeface& typeface_;
   std::optional<OutputFile> file_;
+  std::string document_;
   cairo_surface_t* surface_ = nullptr;
 };
 

@@ -1,9 +1,13 @@
+#include <sys/resource.h>
+
 #include <cmath>
+#include <deque>
 
 #include "render/cairo_owned.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
 #include "render/page_writer.h"
+#include "render/png_encoder.h"
 #include "render/render_error.h"
 
 namespace cdinsert::render {
@@ -20,35 +24,45 @@ int pixels(double points) {
   return static_cast<int>(std::lround(points / 72 * kDotsPerInch));
 }
 
+// Every sheet's file stays open, as a temporary, until the run commits them
+// all; a long run may hold more of them than the usual soft limit allows.
+void allowAllOpenFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 class PngWriter : public PageWriter {
  public:
   PngWriter(const std::string& path, const Paper& paper, const Typeface& typeface)
-      : path_(path), paper_(paper), typeface_(typeface) {}
+      : path_(path), paper_(paper), typeface_(typeface) {
+    allowAllOpenFiles();
+  }
 
   void write(const escp::Page& page) override {
-    ++sheets_;
-    if (path_.empty() && sheets_ > 1) {
+    const int sheet = static_cast<int>(files_.size()) + 1;
+    if (path_.empty() && sheet > 1) {
       throw RenderError("a PNG on standard output holds one sheet; give -o to write them all");
     }
-    const CairoOwned<cairo_surface_t, cairo_surface_destroy> image{cairo_image_surface_create(
-        CAIRO_FORMAT_RGB24, pixels(paper_.width), pixels(paper_.height))};
-    check(cairo_surface_status(image.p));
-    paint(image.p, page);
-    OutputFile file(path_.empty() ? path_ : numberedPath(path_, sheets_));
-    const cairo_status_t status =
-        cairo_surface_write_to_png_stream(image.p, OutputFile::cairoWrite, &file);
-    file.throwIfFailed();
-    check(status);
-    file.close();
+    OutputFile& file = files_.emplace_back(path_.empty() ? path_ : numberedPath(path_, sheet));
+    // One byte a pixel: the ink's coverage, written as grayscale.
+    const CairoOwned<cairo_surface_t, cairo_surface_destroy> ink{
+        cairo_image_surface_create(CAIRO_FORMAT_A8, pixels(paper_.width), pixels(paper_.height))};
+    check(cairo_surface_status(ink.p));
+    paint(ink.p, page);
+    writeGrayscalePng(ink.p, kDotsPerInch, file);
   }
 
   void finish() override {}
 
+  void commit() override {
+    for (OutputFile& file : files_) file.commit();
+  }
+
  private:
-  void paint(cairo_surface_t* image, const escp::Page& page) {
-    const CairoOwned<cairo_t, cairo_destroy> cr{cairo_create(image)};
-    cairo_set_source_rgb(cr.p, 1, 1, 1);
-    cairo_paint(cr.p);
+  void paint(cairo_surface_t* ink, const escp::Page& page) {
+    const CairoOwned<cairo_t, cairo_destroy> cr{cairo_create(ink)};
     cairo_scale(cr.p, kDotsPerInch / 72, kDotsPerInch / 72);
     paintPage(cr.p, page, typeface_);
   }
@@ -56,7 +70,7 @@ class PngWriter : public PageWriter {
   std::string path_;
   const Paper& paper_;
   const Typeface& typeface_;
-  int sheets_ = 0;
+  std::deque<OutputFile> files_;
 };
 
 }  // namespace

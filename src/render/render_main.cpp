@@ -5,12 +5,15 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
 
 #include "escp/interpreter.h"
 #include "render/command_line.h"
+#include "render/output_file.h"
+#include "render/page_painter.h"
 #include "render/page_writer.h"
 #include "render/paper.h"
 #include "render/render_error.h"
@@ -21,22 +24,47 @@ namespace {
 
 using namespace cdinsert;
 
-int renderStream(const render::Options& options) {
+void throwIfStopped(const render::StreamInput& input, const render::Options& options) {
+  if (input.stopped()) {
+    throw render::RenderError(render::outputName(options.output) +
+                              ": not written: stopped by a signal");
+  }
+}
+
+// Every sheet is drawn into files that stay temporaries until the stream has
+// ended and the last sheet is written; only then are they all put in place.
+void renderStream(const render::Options& options) {
   const render::Paper& paper = render::localePaper();
-  const render::Typeface typeface;
+  const render::Typeface typeface(render::draftGrid());
   render::StreamInput input(options.input);
   const auto writer = options.format == render::Format::kPdf
                           ? render::makePdfWriter(options.output, paper, typeface)
                           : render::makePngWriter(options.output, paper, typeface);
-  escp::Interpreter printer(render::paperFeed(paper),
-                            [&](const escp::Page& page) { writer->write(page); });
+  int sheets = 0;
+  escp::Interpreter printer(render::paperFeed(paper), [&](const escp::Page& page) {
+    writer->write(page);
+    ++sheets;
+  });
   for (auto block = input.next(); !block.empty(); block = input.next()) printer.feed(block);
+  throwIfStopped(input, options);
   printer.finish();
   writer->finish();
-  if (!input.stopped()) return 0;
-  std::fputs("cdinsert-render: stopped by a signal; the sheets received so far are written\n",
-             stderr);
-  return 1;
+  if (sheets == 0) throw render::RenderError("nothing to print");
+  throwIfStopped(input, options);
+  writer->commit();
+}
+
+void show(const char* text) {
+  render::OutputFile out("");
+  out.write(reinterpret_cast<const unsigned char*>(text), std::strlen(text));
+  out.commit();
+}
+
+void run(const render::Command& command) {
+  if (command.help) return show(render::kHelpText);
+  if (command.version) return show(render::kVersionText);
+  std::setlocale(LC_PAPER, "");
+  renderStream(command.options);
 }
 
 }  // namespace
@@ -45,22 +73,19 @@ int main(int argc, char** argv) {
   render::Command command;
   try {
     command = render::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
-    if (!command.help && command.options.output.empty() && isatty(STDOUT_FILENO)) {
+    if (!command.help && !command.version && command.options.output.empty() &&
+        isatty(STDOUT_FILENO)) {
       throw render::UsageError("will not write to a terminal; give -o OUT or redirect the output");
     }
   } catch (const render::UsageError& error) {
     std::fprintf(stderr, "cdinsert-render: %s (see cdinsert-render --help)\n", error.what());
     return 2;
   }
-  if (command.help) {
-    std::fputs(render::kHelpText, stdout);
-    return 0;
-  }
-  std::setlocale(LC_PAPER, "");
   std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a write error instead
   int status = 1;
   try {
-    status = renderStream(command.options);
+    run(command);
+    status = 0;
   } catch (const render::RenderError& error) {
     std::fprintf(stderr, "cdinsert-render: %s\n", error.what());
   } catch (const std::bad_alloc&) {

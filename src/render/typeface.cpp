@@ -29,20 +29,11 @@ cairo_font_face_t* findFace(const char* name) {
 
 }  // namespace
 
-Typeface::Typeface() {
-  book_ = findFace("DejaVu Sans Mono:spacing=mono:weight=regular");
-  try {
-    bold_ = findFace("DejaVu Sans Mono:spacing=mono:weight=bold");
-  } catch (...) {
-    cairo_font_face_destroy(book_);
-    throw;
-  }
-}
-
-Typeface::~Typeface() {
-  cairo_font_face_destroy(book_);
-  cairo_font_face_destroy(bold_);
-}
+Typeface::Typeface(const DotGrid& grid)
+    : book_(findFace("DejaVu Sans Mono:spacing=mono:weight=regular")),
+      bold_(findFace("DejaVu Sans Mono:spacing=mono:weight=bold")),
+      draftBook_(makeDraftFace(book_.get(), grid)),
+      draftBold_(makeDraftFace(bold_.get(), grid)) {}
 
 void releaseFontCaches() {
   cairo_debug_reset_static_data();

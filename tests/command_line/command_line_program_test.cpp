@@ -61,7 +61,8 @@ TEST_F(CommandLineTest, OneInsertMakesItsPdfWithoutATerminal) {
   const CapturedRun r =
       run({"--title", "Summer Mix", "--line", "Side A", "-o", dir.path("card.pdf")});
   ASSERT_TRUE(exited(r, 0));
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "cdinsert: the insert is in " + dir.path("card.pdf") +
+                       "; print it at actual size (100 %), not \"fit to page\"\n");
   EXPECT_EQ(r.out, "");
   const CapturedRun info =
       runWithoutTerminal({"/usr/bin/qpdf", "--show-npages", dir.path("card.pdf")});
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--printer", "smb:x"},
                      "",
                      "cdinsert: --printer 'smb:x' is not understood; use a device path "
-                     "(/dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH\n"}),
+                     "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH\n"}),
     CaseName());
 
 TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {
@@ -280,12 +281,12 @@ TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
   PtySession s(options);
   ASSERT_TRUE(s.exitsWith(0));
   EXPECT_EQ(s.row(1), "cdinsert: 3 of 3 inserts sent");
-  EXPECT_EQ(s.cursor().row, 2);
+  EXPECT_TRUE(s.row(2).starts_with("cdinsert: the printer stream is in ")) << s.row(2);
   EXPECT_TRUE(sameModes(s.initialModes(), s.modes()));
 
   const CapturedRun piped = run({"--from", csv, "-o", dir.path("out.prn")});
   ASSERT_TRUE(exited(piped, 0));
-  EXPECT_EQ(piped.err, "");
+  EXPECT_EQ(piped.err, "cdinsert: the printer stream is in " + dir.path("out.prn") + "\n");
 }
 
 // SIGINT, SIGTERM and SIGHUP end a run that waits on its printer at once:
@@ -326,6 +327,32 @@ TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
   }
 }
 
+// A job ended by a signal leaves nothing half-written: an earlier file of the
+// name stays as it was, and no temporary is left beside it.
+TEST_F(CommandLineTest, ASignalMidJobLeavesAnEarlierFileAsItWas) {
+  std::string csv;
+  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  const std::string many = write("many.csv", csv);
+  for (const char* name : {"earlier.prn", "earlier.pdf"}) {
+    SCOPED_TRACE(name);
+    write(name, "the earlier file");
+    PtyOptions options = programOptions({});
+    options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                    kProgram,  many, dir.path(name)};
+    PtySession s(options);
+    ASSERT_TRUE(
+        s.waitUntil([](const PtySession& t) { return t.row(1).ends_with(" of 2000 inserts sent"); },
+                    "the first insert sent"));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.exitsWith(128 + SIGTERM));
+    EXPECT_EQ(readFile(dir.path(name)), "the earlier file");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+      ++files;
+    EXPECT_EQ(files, 2u + (std::string(name) == "earlier.pdf")) << "no temporary left";
+  }
+}
+
 // The same answers give the same bytes, whichever front end takes them.
 struct SameAnswers {
   const char* name;
@@ -349,7 +376,9 @@ TEST_P(SameBytesAsTheDialogue, ForTheSameAnswers) {
   ASSERT_TRUE(dialogue.answerCount(std::to_string(c.lines.size())));
   for (std::size_t k = 1; k <= c.lines.size(); ++k)
     ASSERT_TRUE(dialogue.enterCoverLine(static_cast<int>(k), c.lines[k - 1]));
-  ASSERT_TRUE(dialogue.endsCleanly());
+  ASSERT_TRUE(dialogue.terminal.exitsWith(0));
+  EXPECT_EQ(dialogue.terminal.errorOutput(),
+            "cdinsert: the printer stream is in " + dir.path("dialogue.prn") + "\n");
 
   std::vector<std::string> args = {"--title", c.title};
   for (const std::string& line : c.lines) args.insert(args.end(), {"--line", line});

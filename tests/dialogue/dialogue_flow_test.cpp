@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "dialogue/contact_lines.h"
 #include "fakes/fakes.h"
 #include "services/errors.h"
 
@@ -27,7 +28,9 @@ struct DialogueRun : fakes::FakeConsole {
     };
   }
   DialogueRun(const DialogueRun&) = delete;
-  void run() { error = runProgram(console, port); }
+  void run() { error = runProgram(console, port, kForms); }
+  static constexpr std::string_view kForms =
+      "a device path (the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH";
   const Screen& screen() const { return console.screen(); }
   std::vector<std::string> rows(const Screen& s, int from, int to) const {
     std::vector<std::string> out;
@@ -98,12 +101,12 @@ TEST_F(DialogueFlowTest, ATypicalRun) {
                                       "Working." + std::string(29, '.'),
                                       "You may find that folding first then cutting works best.",
                                       "",
-                                      kContactLines[0],
+                                      contactLines(DialogueRun::kForms)[0],
                                       "",
-                                      kContactLines[1],
-                                      kContactLines[2],
-                                      kContactLines[3],
-                                      kContactLines[4],
+                                      contactLines(DialogueRun::kForms)[1],
+                                      contactLines(DialogueRun::kForms)[2],
+                                      contactLines(DialogueRun::kForms)[3],
+                                      contactLines(DialogueRun::kForms)[4],
                                       ""}));
   EXPECT_EQ(screen().cursorRow, 23);
   EXPECT_EQ(std::count(port.bytes.begin(), port.bytes.end(), '\n'), 41);

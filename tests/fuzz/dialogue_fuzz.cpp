@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       asked = asked || fakes::rowText(screen, r).starts_with("How many lines");
     require(asked && screen.cursorColumn == 1);
   };
-  runProgram(console, port);
+  runProgram(console, port, "file:PATH or unix:PATH");
   checkCursor(console.screen());
   require(countRows(console.screen(), "There has been an error.") <= 1);
   checkFramedRows(port.bytes);

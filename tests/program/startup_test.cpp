@@ -149,5 +149,18 @@ TEST(Startup, UnknownPrinterFormIsRefusedBeforeTheTerminalIsTouched) {
   }
 }
 
+// The virtual printer writes a file: standard output is refused like an
+// unknown form, before the terminal is touched and before any renderer runs.
+TEST(Startup, PictureOnStandardOutputIsRefusedBeforeTheTerminalIsTouched) {
+  for (const char* setting : {"pdf:-", "png:-"}) {
+    SCOPED_TRACE(setting);
+    PtySession s(programOptions({std::string("CDINSERT_PRINTER=") + setting}));
+    ASSERT_TRUE(s.exitsWith(2));
+    expectTerminalUntouched(s);
+    EXPECT_EQ(s.errorOutput(), std::string("cdinsert: CDINSERT_PRINTER=\"") + setting +
+                                   "\": the virtual printer writes a file; name one\n");
+  }
+}
+
 }  // namespace
 }  // namespace cdinsert::test

@@ -70,7 +70,8 @@ TEST(TypicalRun, ShowsEveryScreenAndPrintsTheWholeInsert) {
     EXPECT_NE(t.row(r), "") << "contact line on row " << r;
     contacts += t.row(r) + "\n";
   }
-  for (const char* word : {"cdinsert", "README", "man cdinsert", "CDINSERT_PRINTER"}) {
+  for (const char* word : {"cdinsert", "README", "man cdinsert", "CDINSERT_PRINTER", "file:PATH",
+                           "unix:PATH", "pdf:PATH", "png:PATH", "/dev/usb/lp0"}) {
     EXPECT_NE(contacts.find(word), std::string::npos) << word << " in\n" << contacts;
   }
   EXPECT_NE(contacts.find(kVersion), std::string::npos) << contacts;

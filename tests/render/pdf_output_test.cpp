@@ -74,6 +74,53 @@ TEST_F(PdfOutput, LetterWhereTheLocaleSaysSo) {
   EXPECT_EQ(pdfInfo(pdf, "Page size"), "612 x 792 pts (letter)");
 }
 
+// The catalog, as qpdf shows it, through the trailer's /Root.
+std::string catalog(const std::string& pdf) {
+  const std::string trailer = commandOutput("qpdf --show-object=trailer '" + pdf + "' 2>&1");
+  const size_t root = trailer.find("/Root ");
+  if (root == std::string::npos) return "(no /Root in " + trailer + ")";
+  const std::string number = trailer.substr(root + 6, trailer.find(' ', root + 6) - root - 6);
+  return commandOutput("qpdf --show-object=" + number + " '" + pdf + "' 2>&1");
+}
+
+// Viewers print at 100 % by default: the catalog's viewer preferences say
+// /PrintScaling /None and nothing else.
+TEST_F(PdfOutput, AsksToBePrintedAtActualSize) {
+  const std::string pdf = render("A\fB\f");
+  const std::string root = catalog(pdf);
+  EXPECT_NE(root.find("/Type /Catalog"), std::string::npos) << root;
+  EXPECT_NE(root.find("/ViewerPreferences << /PrintScaling /None >>"), std::string::npos) << root;
+  EXPECT_EQ(root.find("/AppDefault"), std::string::npos) << root;
+  EXPECT_EQ(commandOutput("qpdf --check '" + pdf + "' >/dev/null 2>&1; echo $?"), "0\n");
+  EXPECT_EQ(pdfInfo(pdf, "Pages"), "2");
+}
+
+// Pages full of text, every character printed: `pages` form feeds' worth.
+std::string fullPages(int pages, const std::string& quality) {
+  std::string stream = quality;
+  for (int page = 0; page < pages; ++page) {
+    for (int line = 0; line < 60; ++line) {
+      for (int column = 0; column < 80; ++column)
+        stream += static_cast<char>('!' + (line * 80 + column) % 94);
+      stream += "\r\n";
+    }
+    stream += '\f';
+  }
+  return stream;
+}
+
+// The output grows with the pages drawn, by some kilobytes for a page of
+// 4,800 characters in draft or NLQ, not hundreds; the fonts come once.
+TEST_F(PdfOutput, SizeLinearInThePages) {
+  for (const std::string quality : {"", "\x1bx\x01"}) {
+    const auto one = std::filesystem::file_size(render(fullPages(1, quality)));
+    const auto eleven = std::filesystem::file_size(render(fullPages(11, quality)));
+    const char* name = quality.empty() ? "draft" : "NLQ";
+    EXPECT_LT(one, 60'000u) << name;
+    EXPECT_LT((eleven - one) / 10, 10'000u) << name << ": bytes a further page";
+  }
+}
+
 TEST_F(PdfOutput, OnePagePerSheet) {
   EXPECT_EQ(pdfInfo(render("A\fB\f\r\nC"), "Pages"), "3");
 }

@@ -2,8 +2,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace cdinsert::test {
 
@@ -68,6 +71,28 @@ bool PngImage::anyDark(int left, int top, int right, int bottom) const {
     }
   }
   return false;
+}
+
+double PngImage::ink(int left, int top, int right, int bottom) const {
+  double sum = 0;
+  for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y) {
+    for (int x = std::max(left, 0); x < std::min(right, width_); ++x)
+      sum += (255 - grey_[static_cast<size_t>(y) * width_ + x]) / 255.0;
+  }
+  return sum;
+}
+
+std::string pngChunk(const std::string& path, const std::string& type) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string png{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  constexpr size_t kSignature = 8;
+  for (size_t at = kSignature; at + 8 <= png.size();) {
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(png[at + i]);
+    if (png.compare(at + 4, 4, type) == 0) return png.substr(at + 8, length);
+    at += 12 + length;  // length, type, data, CRC
+  }
+  return "";
 }
 
 }  // namespace cdinsert::test

@@ -4,6 +4,7 @@
 #include <linux/lp.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 
 #include "platform/ports/port_text.h"
@@ -42,24 +43,21 @@ std::vector<std::string> defaultPrinterDevices() {
   return {"/dev/usb/lp0", "/dev/lp0"};
 }
 
-DevicePort::DevicePort(std::vector<std::string> devices, std::chrono::milliseconds timeOut)
-    : PortBase(nameFor(devices)), devices_(std::move(devices)), timeOut_(timeOut) {}
+DevicePort::DevicePort(std::vector<std::string> devices, std::chrono::milliseconds timeOut,
+                       Check check)
+    : PortBase(nameFor(devices), timeOut), devices_(std::move(devices)), check_(check) {}
 
-std::string DevicePort::finish() {
+void DevicePort::release(bool) {
   device_.reset();
-  return "";
 }
 
 uint8_t DevicePort::deliver(uint8_t byte) {
   if (!device_.valid()) {
     if (const uint8_t status = openDevice(); status != kStatusReady) return status;
   }
-  const int error =
-      writeByteBefore(device_.get(), byte, PortClock::now() + timeOut_, writeWithoutSigpipe);
-  if (error == ETIMEDOUT)
-    return fail(kStatusTimeOut, "printer not ready within " + durationText(timeOut_));
-  if (error == ENOSPC) return failWithError(kStatusOutOfPaper, error);
-  if (error != 0) return failWithError(kStatusIoError, error);
+  const int result = writeByte(device_.get(), byte, byteWait(), writeWithoutSignals);
+  if (result == ENOSPC) return failWithError(kStatusOutOfPaper, result);
+  if (result != 0) return failWait(result, "printer not ready");
   return lineStatus();
 }
 
@@ -78,7 +76,12 @@ uint8_t DevicePort::openDevice() {
     fd = ::open(chosen->c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd >= 0) {
-    device_.reset(fd);
+    UniqueFd opened(fd);
+    if (check_ == Check::kPrinterDevice) {
+      if (const std::string problem = notAPrinterDevice(fd); !problem.empty())
+        return fail(kStatusIoError, problem);
+    }
+    device_ = std::move(opened);
     return kStatusReady;
   }
   const bool absent = errno == ENOENT || errno == ENXIO || errno == ENODEV;
@@ -103,6 +106,20 @@ uint8_t statusFromLineBits(int bits) {
   if (!(bits & LP_PERRORP)) return kStatusIoError;
   if (!(bits & LP_PSELECD)) return kStatusTimeOut;
   return kStatusReady;
+}
+
+std::string notAPrinterDevice(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) < 0) return errorText(errno);
+  if (S_ISREG(info.st_mode))
+    return "is a regular file: use file:PATH to write the stream to a file";
+  if (S_ISDIR(info.st_mode)) return "is a directory";
+  if (S_ISFIFO(info.st_mode)) return "is a FIFO: use file:PATH to write the stream to it";
+  if (S_ISSOCK(info.st_mode)) return "is a socket: use unix:PATH for a printer emulator";
+  if (S_ISBLK(info.st_mode)) return "is a block device, not a printer";
+  if (!S_ISCHR(info.st_mode)) return "is not a character device";
+  if (isatty(fd)) return "is a terminal";
+  return "";
 }
 
 }  // namespace cdinsert::platform

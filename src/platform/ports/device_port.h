@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ports/descriptor_io.h"
 #include "platform/ports/port_base.h"
 
 namespace cdinsert::platform {
@@ -12,23 +11,28 @@ namespace cdinsert::platform {
 std::vector<std::string> defaultPrinterDevices();
 
 // A printer device written byte by byte without blocking, with the line
-// status read after each byte where the driver offers it. Anything that can
-// be opened for writing stands in for a device (a FIFO, a pseudo-terminal).
+// status read after each byte where the driver offers it. Only a character
+// device that is not a terminal is written to: a regular file would be
+// overwritten in place, a terminal would show the raw stream.
 class DevicePort final : public PortBase {
  public:
+  // Tests let a FIFO or a pseudo-terminal stand in for a printer device.
+  enum class Check { kPrinterDevice, kStandInAllowed };
+
   // Uses the first of `devices` that exists; one device is the user's own
   // choice and keeps its name, several are the default.
   explicit DevicePort(std::vector<std::string> devices,
-                      std::chrono::milliseconds timeOut = kPortTimeOut);
-  std::string finish() override;
+                      std::chrono::milliseconds timeOut = kPortTimeOut,
+                      Check check = Check::kPrinterDevice);
 
  private:
   uint8_t deliver(uint8_t byte) override;
+  void release(bool complete) override;
   uint8_t openDevice();
   uint8_t lineStatus();
 
   std::vector<std::string> devices_;
-  std::chrono::milliseconds timeOut_;
+  Check check_;
   UniqueFd device_;
   bool lineStatusOffered_ = true;
 };
@@ -36,5 +40,9 @@ class DevicePort final : public PortBase {
 // The port status for the line status bits of a printer driver (paper end,
 // selected, no error).
 uint8_t statusFromLineBits(int bits);
+
+// Why an open descriptor is no printer device ("is a regular file: ..."),
+// or "" for a character device that is not a terminal.
+std::string notAPrinterDevice(int fd);
 
 }  // namespace cdinsert::platform

@@ -1,35 +1,42 @@
 #include "platform/ports/file_port.h"
 
-#include <fcntl.h>
-#include <cerrno>
-
 #include "platform/ports/port_text.h"
 
 namespace cdinsert::platform {
 
-FilePort::FilePort(std::string path, std::chrono::milliseconds timeOut)
-    : PortBase("file:" + path), path_(std::move(path)), timeOut_(timeOut) {}
-
-std::string FilePort::finish() {
-  file_.reset();
-  return "";
+namespace {
+constexpr std::size_t kLongestPath = 1024;
 }
 
+FilePort::FilePort(std::string path, std::chrono::milliseconds timeOut)
+    : PortBase("file:" + path, timeOut), path_(std::move(path)) {}
+
 uint8_t FilePort::deliver(uint8_t byte) {
-  if (!file_.valid()) {
+  if (!file_.isOpen()) {
     // Non-blocking, so that a FIFO without a reader fails at once and a
     // stalled one runs into the time-out; a regular file never waits.
-    const int fd = ::open(path_.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return failWithError(kStatusIoError, errno);
-    file_.reset(fd);
+    if (auto problem = file_.open(path_, files::WholeFile::Blocking::kNonBlocking))
+      return fail(kStatusIoError, *problem);
     writer_ = pipeWriter();
   }
-  const int error = writeByteBefore(file_.get(), byte, PortClock::now() + timeOut_, writer_);
-  if (error == ETIMEDOUT)
-    return fail(kStatusTimeOut, "nothing taken within " + durationText(timeOut_));
-  if (error != 0) return failWithError(kStatusIoError, error);
+  const uint8_t status = writeByteTo(file_.fd(), byte, writer_, "nothing taken");
+  // A failed write (disk full, file too large) leaves no partial file.
+  if (status != kStatusReady) file_.abandon();
+  return status;
+}
+
+uint8_t FilePort::completeJob() {
+  if (!file_.isOpen()) return kStatusReady;
+  if (auto problem = file_.commit()) return fail(kStatusIoError, *problem);
   return kStatusReady;
+}
+
+void FilePort::release(bool) {
+  file_.abandon();
+}
+
+std::string FilePort::deliveredLine() const {
+  return "cdinsert: the printer stream is in " + printable(path_, kLongestPath);
 }
 
 }  // namespace cdinsert::platform

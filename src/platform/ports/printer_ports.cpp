@@ -1,6 +1,6 @@
 #include "platform/ports/printer_ports.h"
 
-#include <optional>
+#include <array>
 #include <string_view>
 
 #include "platform/ports/device_port.h"
@@ -14,36 +14,85 @@ namespace cdinsert::platform {
 namespace {
 
 constexpr std::size_t kSettingShown = 80;
+constexpr std::size_t kHelpColumn = 19;
 
-// The path after `prefix`, or nothing when the setting has another form.
-std::optional<std::string> pathAfter(std::string_view setting, std::string_view prefix) {
-  if (!setting.starts_with(prefix) || setting.size() == prefix.size()) return std::nullopt;
-  return std::string(setting.substr(prefix.size()));
+// One form of the setting: what it starts with, how the texts name it, and
+// the port it makes of the rest of the setting.
+struct PrinterForm {
+  std::string_view prefix;  // a device path starts with its "/", which stays part of it
+  std::string_view usage;   // as --help shows it
+  std::string_view named;   // as a list of the forms names it
+  std::string_view help;    // what it prints to
+  bool emptyAllowed;        // the prefix alone is a whole setting
+  PortChoice (*make)(std::string_view rest);
+};
+
+template <class Port, class... Arguments>
+PortChoice made(Arguments&&... arguments) {
+  return {std::make_unique<Port>(std::forward<Arguments>(arguments)...), ""};
 }
 
-std::unique_ptr<SystemPrinterPort> portFor(std::string_view setting) {
-  if (setting.empty()) return std::make_unique<DevicePort>(defaultPrinterDevices());
-  if (setting.front() == '/')
-    return std::make_unique<DevicePort>(std::vector<std::string>{std::string(setting)});
-  if (auto path = pathAfter(setting, "file:")) return std::make_unique<FilePort>(*path);
-  if (auto path = pathAfter(setting, "unix:")) return std::make_unique<SocketPort>(*path);
-  if (auto path = pathAfter(setting, "pdf:"))
-    return std::make_unique<RenderPort>(RenderFormat::kPdf, *path, findRenderer());
-  if (auto path = pathAfter(setting, "png:"))
-    return std::make_unique<RenderPort>(RenderFormat::kPng, *path, findRenderer());
-  return nullptr;
+PortChoice renderTo(RenderFormat format, std::string_view path) {
+  if (path == "-")
+    return {nullptr, "cdinsert: CDINSERT_PRINTER=\"" +
+                         std::string(format == RenderFormat::kPdf ? "pdf:-" : "png:-") +
+                         "\": the virtual printer writes a file; name one"};
+  return made<RenderPort>(format, std::string(path), findRenderer());
+}
+
+constexpr std::array kForms{
+    PrinterForm{"/", "/dev/...", "a device path (the default: /dev/usb/lp0)", "that printer device",
+                false,
+                [](std::string_view rest) {
+                  return made<DevicePort>(std::vector<std::string>{"/" + std::string(rest)});
+                }},
+    PrinterForm{"file:", "file:PATH", "file:PATH", "the raw printer stream written to PATH", false,
+                [](std::string_view rest) { return made<FilePort>(std::string(rest)); }},
+    PrinterForm{"unix:", "unix:PATH", "unix:PATH", "a printer emulator on a Unix stream socket",
+                false, [](std::string_view rest) { return made<SocketPort>(std::string(rest)); }},
+    PrinterForm{"pdf:", "pdf:PATH", "pdf:PATH", "the insert rendered at true scale as a PDF", false,
+                [](std::string_view rest) { return renderTo(RenderFormat::kPdf, rest); }},
+    PrinterForm{"png:", "png:PATH", "png:PATH",
+                "the insert rendered at true scale as a PNG (300 dpi)", false,
+                [](std::string_view rest) { return renderTo(RenderFormat::kPng, rest); }},
+};
+
+std::string helpLine(std::string_view usage, std::string_view help) {
+  std::string line = "  " + std::string(usage);
+  line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
+  return line + std::string(help) + "\n";
 }
 
 }  // namespace
 
 PortChoice choosePrinterPort(const char* setting) {
   const std::string_view text = setting ? setting : "";
-  PortChoice choice{portFor(text), ""};
-  if (!choice.port)
-    choice.error = "cdinsert: CDINSERT_PRINTER=\"" + printable(text, kSettingShown) +
-                   "\" is not understood; use a device path (/dev/usb/lp0), file:PATH, "
-                   "unix:PATH, pdf:PATH or png:PATH";
-  return choice;
+  if (text.empty()) return made<DevicePort>(defaultPrinterDevices());
+  for (const PrinterForm& form : kForms) {
+    if (!text.starts_with(form.prefix)) continue;
+    if (text.size() == form.prefix.size() && !form.emptyAllowed) break;
+    return form.make(text.substr(form.prefix.size()));
+  }
+  return {nullptr, "cdinsert: CDINSERT_PRINTER=\"" + printable(text, kSettingShown) +
+                       "\" is not understood; use " + printerFormNames()};
+}
+
+std::string printerFormNames() {
+  std::string names;
+  for (std::size_t i = 0; i < kForms.size(); ++i) {
+    if (i > 0) names += i + 1 == kForms.size() ? " or " : ", ";
+    names += kForms[i].named;
+  }
+  return names;
+}
+
+std::string printerFormsHelp() {
+  std::string devices;
+  for (const std::string& device : defaultPrinterDevices())
+    devices += (devices.empty() ? "" : ", else ") + device;
+  std::string lines = helpLine("unset or empty", devices);
+  for (const PrinterForm& form : kForms) lines += helpLine(form.usage, form.help);
+  return lines;
 }
 
 }  // namespace cdinsert::platform

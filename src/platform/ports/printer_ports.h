@@ -1,35 +1,30 @@
 #pragma once
-#include <chrono>
 #include <memory>
 #include <string>
 
-#include "print/printer_port.h"
+#include "platform/ports/system_printer_port.h"
 
 namespace cdinsert::platform {
 
-// How long one byte may wait for the printer to take it, or to answer.
-inline constexpr std::chrono::milliseconds kPortTimeOut{20'000};
-
-// A printer port of this platform: what the channel needs, plus what main
-// needs to tell the user about a failure after the terminal is restored.
-class SystemPrinterPort : public PrinterPort {
- public:
-  // The port as the user chose it, e.g. "/dev/usb/lp0" or "pdf:insert.pdf".
-  virtual std::string name() const = 0;
-  // The system's reason for the failure that ended printing, "" if none.
-  virtual std::string failureReason() const = 0;
-  // Closes what is open; returns a line for standard error when something
-  // went wrong there, else "".
-  virtual std::string finish() = 0;
-};
+// The forms of the CDINSERT_PRINTER setting live in one table, which the
+// chooser and these texts read; a new port is one more row there.
 
 struct PortChoice {
-  std::unique_ptr<SystemPrinterPort> port;  // null when the setting is unknown
-  std::string error;                        // then: one line naming the accepted forms
+  std::unique_ptr<SystemPrinterPort> port;  // null when the setting is refused
+  std::string error;                        // then: one line saying why
 };
 
 // Reads the CDINSERT_PRINTER setting (null or empty: the default device).
-// Opens nothing.
+// Opens nothing. A setting of no known form is refused with a line naming
+// the accepted forms.
 PortChoice choosePrinterPort(const char* setting);
+
+// The accepted forms as a phrase: "a device path (the default: /dev/usb/lp0),
+// file:PATH, ... or png:PATH".
+std::string printerFormNames();
+
+// The lines of --help that list the forms, the default first, each
+// "  FORM  what it prints to\n".
+std::string printerFormsHelp();
 
 }  // namespace cdinsert::platform

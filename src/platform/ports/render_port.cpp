@@ -11,6 +11,7 @@ namespace cdinsert::platform {
 namespace {
 
 constexpr const char* kRendererName = "cdinsert-render";
+constexpr std::size_t kLongestPath = 1024;
 
 const char* prefixOf(RenderFormat format) {
   return format == RenderFormat::kPdf ? "pdf:" : "png:";
@@ -33,22 +34,11 @@ std::string findRenderer() {
 }
 
 RenderPort::RenderPort(RenderFormat format, std::string outputPath, std::string renderer,
-                       std::chrono::milliseconds timeOut, std::chrono::milliseconds rendererWait)
-    : PortBase(prefixOf(format) + outputPath),
+                       std::chrono::milliseconds timeOut)
+    : PortBase(prefixOf(format) + outputPath, timeOut),
       format_(format),
       outputPath_(std::move(outputPath)),
-      renderer_(std::move(renderer)),
-      timeOut_(timeOut),
-      rendererWait_(rendererWait) {}
-
-RenderPort::~RenderPort() {
-  finish();
-}
-
-std::string RenderPort::finish() {
-  const std::string problem = process_.finish(rendererWait_);
-  return problem.empty() ? "" : "cdinsert: printer " + name() + ": " + problem;
-}
+      renderer_(std::move(renderer)) {}
 
 uint8_t RenderPort::deliver(uint8_t byte) {
   if (!process_.started()) {
@@ -56,11 +46,34 @@ uint8_t RenderPort::deliver(uint8_t byte) {
       return fail(kStatusIoError, "cannot start " + renderer_ + ": " + errorText(error));
     writer_ = pipeWriter();
   }
-  const int error = writeByteBefore(process_.input(), byte, PortClock::now() + timeOut_, writer_);
-  if (error == ETIMEDOUT)
-    return fail(kStatusTimeOut, "renderer took no byte within " + durationText(timeOut_));
-  if (error != 0) return failWithError(kStatusIoError, error);
-  return kStatusReady;
+  const int result = writeByte(process_.input(), byte, byteWait(), writer_);
+  if (result == EPIPE) {
+    // The renderer has gone: how it ended says more than the broken pipe.
+    const uint8_t status = failRenderer();
+    return status == kStatusReady ? failWithError(kStatusIoError, EPIPE) : status;
+  }
+  return result == 0 ? kStatusReady : failWait(result, "renderer took no byte");
+}
+
+uint8_t RenderPort::completeJob() {
+  return failRenderer();
+}
+
+// The renderer's input is closed: its exit, and how it went, is the answer.
+uint8_t RenderPort::failRenderer() {
+  const int result = process_.awaitExit(byteWait());
+  if (result != 0) return failWait(result, "renderer did not finish");
+  const std::string failure = process_.failure();
+  return failure.empty() ? kStatusReady : fail(kStatusIoError, failure);
+}
+
+void RenderPort::release(bool) {
+  process_.stop();
+}
+
+std::string RenderPort::deliveredLine() const {
+  return "cdinsert: the insert is in " + printable(outputPath_, kLongestPath) +
+         "; print it at actual size (100 %), not \"fit to page\"";
 }
 
 }  // namespace cdinsert::platform

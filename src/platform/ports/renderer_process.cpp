@@ -1,12 +1,13 @@
 #include "platform/ports/renderer_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,10 @@ namespace {
 
 constexpr std::size_t kErrorTail = 4096;
 constexpr std::size_t kErrorLineLimit = 200;
-constexpr std::chrono::milliseconds kLongestPause{50};
+// How often an exit is looked for where the system cannot signal it.
+constexpr std::chrono::milliseconds kExitLook{10};
+// How long a renderer told to stop has to go before it is killed.
+constexpr std::chrono::milliseconds kStopWait{1000};
 
 // Moves a descriptor the child inherits above the standard three, so that
 // placing it there cannot collide with itself.
@@ -89,11 +93,6 @@ std::string exitText(int status) {
 
 }  // namespace
 
-RendererProcess::~RendererProcess() {
-  input_.reset();
-  if (started()) stop();
-}
-
 int RendererProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) < 0) return errno;
@@ -107,52 +106,55 @@ int RendererProcess::start(const std::string& program, const std::vector<std::st
   if (const int error = spawn(words, readEnd.get(), errors.get(), pid_); error != 0) return error;
   input_ = std::move(writeEnd);
   errors_ = std::move(errors);
+  exited_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
   return 0;
 }
 
-std::string RendererProcess::finish(std::chrono::milliseconds wait) {
+int RendererProcess::awaitExit(PortWait& wait) {
   input_.reset();
-  if (!started()) return "";
-  int status = 0;
-  if (!waitForExit(wait, status)) {
-    stop();
-    return "renderer did not finish within " + durationText(wait) + " and was stopped";
+  while (!reaped()) {
+    const int waited = exited_.valid() ? wait.until(exited_.get(), POLLIN) : wait.pause(kExitLook);
+    if (waited != 0) return waited;
   }
-  pid_ = -1;
-  std::string problem;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    const std::string line = lastErrorLine();
-    problem = "renderer failed (" + exitText(status) + ")" + (line.empty() ? "" : ": " + line);
-  }
-  errors_.reset();
-  return problem;
+  return 0;
 }
 
-bool RendererProcess::waitForExit(std::chrono::milliseconds wait, int& status) {
-  const auto deadline = PortClock::now() + wait;
-  std::chrono::milliseconds pause{1};
-  for (;;) {
-    const pid_t result = waitpid(pid_, &status, WNOHANG);
-    if (result == pid_) return true;
-    // Reaped elsewhere (SIGCHLD ignored): nothing is known about its end.
-    if (result < 0 && errno == ECHILD) {
-      status = 0;
-      return true;
-    }
-    if (PortClock::now() >= deadline) return false;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, kLongestPause);
-  }
+std::string RendererProcess::failure() const {
+  if (WIFEXITED(status_) && WEXITSTATUS(status_) == 0) return "";
+  const std::string line = lastErrorLine();
+  return "renderer failed (" + exitText(status_) + ")" + (line.empty() ? "" : ": " + line);
 }
 
 void RendererProcess::stop() {
+  // Told to stop before its input ends, the renderer never mistakes what it
+  // has for the whole stream.
+  if (started()) kill();
+  input_.reset();
+  errors_.reset();
+  exited_.reset();
+}
+
+void RendererProcess::kill() {
   // The whole group, so that a helper the renderer started goes too.
-  if (kill(-pid_, SIGKILL) < 0) kill(pid_, SIGKILL);
-  int status;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  if (::kill(-pid_, SIGTERM) < 0) ::kill(pid_, SIGTERM);
+  const auto deadline = PortClock::now() + kStopWait;
+  while (!reaped() && PortClock::now() < deadline) std::this_thread::sleep_for(kExitLook);
+  if (!started()) return;
+  if (::kill(-pid_, SIGKILL) < 0) ::kill(pid_, SIGKILL);
+  while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
   }
   pid_ = -1;
-  errors_.reset();
+}
+
+bool RendererProcess::reaped() {
+  if (!started()) return true;
+  const pid_t result = waitpid(pid_, &status_, WNOHANG);
+  if (result == 0 || (result < 0 && errno == EINTR)) return false;
+  // Reaped elsewhere (SIGCHLD ignored): nothing is known about its end.
+  if (result < 0) status_ = 0;
+  pid_ = -1;
+  exited_.reset();
+  return true;
 }
 
 std::string RendererProcess::lastErrorLine() const {

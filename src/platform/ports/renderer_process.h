@@ -17,8 +17,7 @@ class RendererProcess {
   RendererProcess() = default;
   RendererProcess(const RendererProcess&) = delete;
   RendererProcess& operator=(const RendererProcess&) = delete;
-  // Stops a renderer still running at once.
-  ~RendererProcess();
+  ~RendererProcess() { stop(); }
 
   // A program without a '/' is looked up on PATH. Returns 0 or the errno.
   int start(const std::string& program, const std::vector<std::string>& arguments);
@@ -26,19 +25,28 @@ class RendererProcess {
   // The write end of the renderer's standard input; non-blocking.
   int input() const { return input_.get(); }
 
-  // Closes the input and waits for the renderer to exit, at most `wait`,
-  // then stops it. Returns "" after a clean exit, else what went wrong,
-  // e.g. "renderer failed (exit status 1): cannot write x.pdf".
-  std::string finish(std::chrono::milliseconds wait);
+  // Closes the input and waits within `wait` for the renderer to exit.
+  // Returns 0 once it has exited (then failure() tells how), else ETIMEDOUT
+  // or kBreakAsked, with the renderer still running.
+  int awaitExit(PortWait& wait);
+  // After an exit: "" when it was clean, else what went wrong, e.g.
+  // "renderer failed (exit status 1): cannot write x.pdf".
+  std::string failure() const;
+  // Ends a renderer still running: SIGTERM to its group, so that it writes
+  // nothing more and removes what it has not put in place, then SIGKILL if
+  // it has not gone within a moment.
+  void stop();
 
  private:
-  bool waitForExit(std::chrono::milliseconds wait, int& status);
-  void stop();
+  void kill();
+  bool reaped();
   std::string lastErrorLine() const;
 
   pid_t pid_ = -1;
+  int status_ = 0;
   UniqueFd input_;
   UniqueFd errors_;
+  UniqueFd exited_;  // readable once the renderer has exited, where the system offers it
 };
 
 }  // namespace cdinsert::platform

@@ -2,25 +2,26 @@
 #include <chrono>
 #include <string>
 
-#include "platform/ports/descriptor_io.h"
 #include "platform/ports/port_base.h"
 
 namespace cdinsert::platform {
 
 // A printer emulator on a Unix stream socket: each byte is written, then the
-// emulator answers it with one status byte.
+// emulator answers it with one status byte. The connection is made at the
+// first byte, within that byte's deadline. The first 50 ms of the wait for an
+// answer block in the read, which only a signal ends early; the rest of it
+// polls with the break watch.
 class SocketPort final : public PortBase {
  public:
   explicit SocketPort(std::string path, std::chrono::milliseconds timeOut = kPortTimeOut);
-  std::string finish() override;
 
  private:
   uint8_t deliver(uint8_t byte) override;
+  void release(bool complete) override;
   uint8_t connectSocket();
-  uint8_t answer(PortClock::time_point deadline);
+  uint8_t answer();
 
   std::string path_;
-  std::chrono::milliseconds timeOut_;
   UniqueFd socket_;
 };
 

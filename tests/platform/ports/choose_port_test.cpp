@@ -44,7 +44,30 @@ TEST(ChoosePrinterPort, RejectsOtherFormsNamingTheAcceptedOnes) {
   }
   EXPECT_EQ(choosePrinterPort("lpt1").error,
             "cdinsert: CDINSERT_PRINTER=\"lpt1\" is not understood; use a device path "
-            "(/dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH");
+            "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH");
+}
+
+// The virtual printer writes a file, never standard output.
+TEST(ChoosePrinterPort, RefusesAPictureOnStandardOutput) {
+  for (const char* setting : {"pdf:-", "png:-"}) {
+    SCOPED_TRACE(setting);
+    const PortChoice choice = choosePrinterPort(setting);
+    EXPECT_EQ(choice.port, nullptr);
+    EXPECT_EQ(choice.error, "cdinsert: CDINSERT_PRINTER=\"" + std::string(setting) +
+                                "\": the virtual printer writes a file; name one");
+  }
+}
+
+// --help and the usage error read the same table.
+TEST(PrinterForms, HelpListsEveryFormTheErrorNames) {
+  const std::string help = printerFormsHelp();
+  EXPECT_TRUE(help.starts_with("  unset or empty   /dev/usb/lp0, else /dev/lp0\n")) << help;
+  for (const char* form : {"file:PATH", "unix:PATH", "pdf:PATH", "png:PATH"}) {
+    SCOPED_TRACE(form);
+    EXPECT_NE(help.find("\n  " + std::string(form) + " "), std::string::npos) << help;
+    EXPECT_NE(printerFormNames().find(form), std::string::npos);
+  }
+  EXPECT_NE(help.find("\n  /dev/...         that printer device\n"), std::string::npos) << help;
 }
 
 TEST(ChoosePrinterPort, ShowsControlBytesOfASettingHarmlessly) {

@@ -1,10 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include "platform/ports/descriptor_io.h"
 #include "platform/ports/device_port.h"
@@ -38,14 +41,18 @@ StandIn ptyStandIn(const test::ScratchDir&) {
   return {ttyname(slave), UniqueFd(master), UniqueFd(slave)};
 }
 
+// What arrives at the non-blocking `fd`, until `expected` bytes have or the
+// stand-in has nothing more for a while.
 std::string drain(int fd, size_t expected) {
   std::string got;
-  const auto deadline = PortClock::now() + 10s;
-  uint8_t byte;
-  while (got.size() < expected && readByteBefore(fd, byte, deadline) == 0)
-    got.push_back(static_cast<char>(byte));
+  char byte;
+  pollfd entry{fd, POLLIN, 0};
+  while (got.size() < expected && poll(&entry, 1, 10'000) > 0 && read(fd, &byte, 1) == 1)
+    got.push_back(byte);
   return got;
 }
+
+constexpr auto kStandIn = DevicePort::Check::kStandInAllowed;
 
 TEST(DevicePort, ADeviceWithoutLineStatusStillPrints) {
   const std::pair<const char*, StandIn (*)(const test::ScratchDir&)> cases[] = {
@@ -57,7 +64,7 @@ TEST(DevicePort, ADeviceWithoutLineStatusStillPrints) {
     ASSERT_TRUE(device.reader.valid());
     ASSERT_EQ(makeNonBlocking(device.reader.get()), 0);
     const auto before = test::openDescriptors();
-    DevicePort port(Devices{device.path});
+    DevicePort port(Devices{device.path}, kPortTimeOut, kStandIn);
     const std::string bytes = test::everyByte();
     for (const char byte : bytes) ASSERT_EQ(port.sendByte(byte), kStatusReady);
     EXPECT_EQ(drain(device.reader.get(), bytes.size()), bytes);
@@ -71,7 +78,7 @@ TEST(DevicePort, ADeviceWithoutLineStatusStillPrints) {
 TEST(DevicePort, TheDefaultIsTheFirstDeviceThatExists) {
   test::ScratchDir dir;
   StandIn device = fifoStandIn(dir);
-  DevicePort port(Devices{dir.path("usb-lp0"), device.path});
+  DevicePort port(Devices{dir.path("usb-lp0"), device.path}, kPortTimeOut, kStandIn);
   EXPECT_EQ(port.name(), "default");
   EXPECT_EQ(port.sendByte('A'), kStatusReady);
   EXPECT_EQ(port.name(), device.path);
@@ -107,6 +114,35 @@ TEST(DevicePort, AFailureIsReportedAndStays) {
   }
 }
 
+// A path that is no printer device is refused before a byte is written: a
+// user's file would be overwritten in place, a terminal would show the stream.
+TEST(DevicePort, OnlyACharacterDeviceThatIsNoTerminalIsWrittenTo) {
+  test::ScratchDir dir;
+  const std::string file = dir.path("notes.txt");
+  std::ofstream(file) << "keep me";
+  StandIn fifo = fifoStandIn(dir);
+  StandIn terminal = ptyStandIn(dir);
+  const std::pair<std::string, std::string> cases[] = {
+      {file, "is a regular file: use file:PATH to write the stream to a file"},
+      {terminal.path, "is a terminal"},
+      {fifo.path, "is a FIFO: use file:PATH to write the stream to it"},
+  };
+  for (const auto& [path, reason] : cases) {
+    SCOPED_TRACE(path);
+    DevicePort port(Devices{path});
+    EXPECT_EQ(port.sendByte('A'), kStatusIoError);
+    EXPECT_EQ(port.failureReason(), reason);
+  }
+  EXPECT_EQ(test::readFile(file), "keep me");
+  for (const int reader : {terminal.reader.get(), fifo.reader.get()}) {
+    makeNonBlocking(reader);
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "a byte reached the stand-in";
+  }
+  DevicePort null(Devices{"/dev/null"});
+  EXPECT_EQ(null.sendByte('A'), kStatusReady) << null.failureReason();
+}
+
 TEST(DevicePort, ADeviceThatNeverTakesAByteTimesOut) {
   test::ScratchDir dir;
   StandIn device = fifoStandIn(dir);
@@ -114,7 +150,7 @@ TEST(DevicePort, ADeviceThatNeverTakesAByteTimesOut) {
   const char block[4096] = {};
   while (write(filler.get(), block, sizeof block) > 0) {
   }
-  DevicePort port(Devices{device.path}, 200ms);
+  DevicePort port(Devices{device.path}, 200ms, kStandIn);
   EXPECT_EQ(port.sendByte('A'), kStatusTimeOut);
   EXPECT_EQ(port.failureReason(), "printer not ready within 200 ms");
 }
@@ -122,7 +158,7 @@ TEST(DevicePort, ADeviceThatNeverTakesAByteTimesOut) {
 TEST(DevicePort, ADeviceThatGoesAwayIsAnIoErrorNotASignal) {
   test::ScratchDir dir;
   StandIn device = fifoStandIn(dir);
-  DevicePort port(Devices{device.path});
+  DevicePort port(Devices{device.path}, kPortTimeOut, kStandIn);
   ASSERT_EQ(port.sendByte('A'), kStatusReady);
   device.reader.reset();
   EXPECT_EQ(port.sendByte('B'), kStatusIoError);

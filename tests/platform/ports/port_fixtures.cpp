@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,34 @@ std::string everyByte() {
   std::string bytes;
   for (int value = 0; value < 256; ++value) bytes.push_back(static_cast<char>(value));
   return bytes;
+}
+
+PipeInterrupt::PipeInterrupt() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("pipe2 failed");
+  read_ = ends[0];
+  write_ = ends[1];
+}
+
+PipeInterrupt::~PipeInterrupt() {
+  close(read_);
+  close(write_);
+}
+
+bool PipeInterrupt::breakRequested() {
+  char drained[64];
+  while (read(read_, drained, sizeof drained) > 0) {
+  }
+  return requested_.load();
+}
+
+void PipeInterrupt::wake() {
+  if (write(write_, "k", 1) != 1) throw std::runtime_error("cannot wake");
+}
+
+void PipeInterrupt::requestBreak() {
+  requested_.store(true);
+  if (write(write_, "b", 1) != 1) throw std::runtime_error("cannot wake");
 }
 
 }  // namespace cdinsert::test

@@ -1,8 +1,12 @@
 #pragma once
 // What the port tests share: a scratch folder, the process's open
-// descriptors, and file contents.
+// descriptors, file contents, and a break watch on a pipe.
+#include <atomic>
 #include <set>
+#include <span>
 #include <string>
+
+#include "platform/ports/wait_interrupt.h"
 
 namespace cdinsert::test {
 
@@ -29,5 +33,28 @@ std::string readFile(const std::string& path);
 void writeExecutable(const std::string& path, const std::string& text);
 // Every byte value once, 0x00 to 0xFF.
 std::string everyByte();
+
+// A break watch as the terminal is one: a pipe that wakes the wait, written
+// for a key (no break) or for a break.
+class PipeInterrupt final : public platform::WaitInterrupt {
+ public:
+  PipeInterrupt();
+  ~PipeInterrupt() override;
+  PipeInterrupt(const PipeInterrupt&) = delete;
+  PipeInterrupt& operator=(const PipeInterrupt&) = delete;
+
+  std::span<const int> wakeFds() const override { return {&read_, 1}; }
+  bool breakRequested() override;
+
+  // Wakes the wait, as a key would.
+  void wake();
+  // Asks for a break; safe from another thread.
+  void requestBreak();
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+  std::atomic<bool> requested_{false};
+};
 
 }  // namespace cdinsert::test

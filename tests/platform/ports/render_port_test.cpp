@@ -87,9 +87,12 @@ TEST_F(RenderPortTest, FeedsTheRendererEveryByteAndWaitsForItsOutput) {
     {
       CapturedOutput terminal(dir_.path("terminal-" + kind));
       for (const char byte : test::everyByte()) ASSERT_EQ(port.sendByte(byte), kStatusReady);
+      EXPECT_EQ(port.endJob(), kStatusReady);
+      EXPECT_EQ(test::readFile(output), test::everyByte()) << "written before the job's answer";
       finished = port.finish();
     }
-    EXPECT_EQ(finished, "");
+    EXPECT_EQ(finished, "cdinsert: the insert is in " + output +
+                            "; print it at actual size (100 %), not \"fit to page\"");
     EXPECT_EQ(test::readFile(output), test::everyByte());
     EXPECT_EQ(test::readFile(output + ".args"), "--" + kind + "\n-o\n" + output + "\n");
     EXPECT_NE(std::stoi(test::readFile(output + ".pgid")), getpgrp())
@@ -105,7 +108,7 @@ TEST_F(RenderPortTest, TheDescriptorsItOpensAreNotInherited) {
   const auto before = test::openDescriptors();
   ASSERT_EQ(port.sendByte('A'), kStatusReady);
   EXPECT_EQ(test::inheritableSince(before), std::set<int>{});
-  EXPECT_EQ(port.finish(), "");
+  EXPECT_EQ(port.endJob(), kStatusReady);
 }
 
 struct FailedRun {
@@ -114,7 +117,8 @@ struct FailedRun {
   std::string problem;
 };
 
-TEST_F(RenderPortTest, AFailedRendererIsReportedAtTheEnd) {
+// The end of the job waits for the renderer: its failure is the job's.
+TEST_F(RenderPortTest, AFailedRendererFailsTheEndOfTheJob) {
   const FailedRun cases[] = {
       {"exit status and last line",
        "#!/bin/sh\ncat >/dev/null\necho 'reading' >&2\necho 'cannot draw page 1' >&2\nexit 3\n",
@@ -130,8 +134,9 @@ TEST_F(RenderPortTest, AFailedRendererIsReportedAtTheEnd) {
     const std::string output = dir_.path("insert.pdf");
     RenderPort port(RenderFormat::kPdf, output, renderer(failed.script));
     EXPECT_EQ(port.sendByte('A'), kStatusReady);
-    EXPECT_EQ(port.finish(), "cdinsert: printer pdf:" + output + ": " + failed.problem);
-    EXPECT_EQ(port.finish(), "") << "reported once";
+    EXPECT_EQ(port.endJob(), kStatusIoError);
+    EXPECT_EQ(port.failureReason(), failed.problem);
+    EXPECT_EQ(port.finish(), "") << "no file to tell of";
   }
 }
 
@@ -140,19 +145,49 @@ TEST_F(RenderPortTest, ARendererThatDiesEarlyRefusesTheNextByte) {
   RenderPort port(RenderFormat::kPdf, output,
                   renderer("#!/bin/sh\necho 'bad stream' >&2\nexit 1\n"));
   EXPECT_EQ(sendUntilRefused(port, 2000, 5ms), kStatusIoError);
-  EXPECT_EQ(port.failureReason(), "Broken pipe");
+  EXPECT_EQ(port.failureReason(), "renderer failed (exit status 1): bad stream");
   EXPECT_EQ(port.sendByte('x'), kStatusIoError);
-  EXPECT_EQ(port.finish(),
-            "cdinsert: printer pdf:" + output + ": renderer failed (exit status 1): bad stream");
+  EXPECT_EQ(port.endJob(), kStatusIoError);
+  EXPECT_EQ(port.finish(), "");
 }
 
-TEST_F(RenderPortTest, ARendererThatStopsReadingTimesOutAndIsStopped) {
-  const std::string output = dir_.path("insert.png");
-  RenderPort port(RenderFormat::kPng, output, renderer("#!/bin/sh\nexec sleep 30\n"), 100ms, 200ms);
-  EXPECT_EQ(sendUntilRefused(port, size_t{1} << 24), kStatusTimeOut);
-  EXPECT_EQ(port.failureReason(), "renderer took no byte within 100 ms");
-  EXPECT_EQ(port.finish(), "cdinsert: printer png:" + output +
-                               ": renderer did not finish within 200 ms and was stopped");
+TEST_F(RenderPortTest, ARendererThatStallsTimesOutAndIsStopped) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"stops reading", "#!/bin/sh\nexec sleep 30\n"},
+      {"never ends", "#!/bin/sh\ncat >/dev/null\nexec sleep 30\n"},
+  };
+  for (const auto& [name, script] : cases) {
+    SCOPED_TRACE(name);
+    RenderPort port(RenderFormat::kPng, dir_.path("insert.png"), renderer(script), 100ms);
+    uint8_t status = sendUntilRefused(port, 100'000);
+    if (status == kStatusReady) status = port.endJob();
+    EXPECT_EQ(status, kStatusTimeOut);
+    EXPECT_EQ(port.failureReason(), name == std::string("stops reading")
+                                        ? "renderer took no byte within 100 ms"
+                                        : "renderer did not finish within 100 ms");
+    EXPECT_EQ(port.finish(), "");
+  }
+}
+
+// A run that ends before the job is complete tells the renderer to stop
+// before its input ends, so that it never takes the stream for a whole one
+// and writes nothing; one that does not listen is killed.
+TEST_F(RenderPortTest, ARunThatEndsEarlyStopsTheRenderer) {
+  const std::string output = dir_.path("insert.pdf");
+  const std::pair<const char*, std::string> cases[] = {
+      {"told",
+       "#!/bin/sh\ntrap 'echo stopped > \"$3.told\"; exit 1' TERM\n"
+       "cat >/dev/null\necho \"input ended\" > \"$3.told\"\n"},
+      {"killed", "#!/bin/sh\ntrap '' TERM\nwhile :; do sleep 0.02; done\n"},
+  };
+  for (const auto& [name, script] : cases) {
+    SCOPED_TRACE(name);
+    RenderPort port(RenderFormat::kPdf, output, renderer(script));
+    ASSERT_EQ(port.sendByte('A'), kStatusReady);
+    std::this_thread::sleep_for(100ms);  // the shell sets its trap
+    EXPECT_EQ(port.finish(), "");
+  }
+  EXPECT_EQ(test::readFile(output + ".told"), "stopped\n");
 }
 
 TEST_F(RenderPortTest, AMissingRendererIsAnIoError) {
@@ -160,6 +195,7 @@ TEST_F(RenderPortTest, AMissingRendererIsAnIoError) {
   RenderPort port(RenderFormat::kPdf, dir_.path("insert.pdf"), missing);
   EXPECT_EQ(port.sendByte('A'), kStatusIoError);
   EXPECT_EQ(port.failureReason(), "cannot start " + missing + ": No such file or directory");
+  EXPECT_EQ(port.endJob(), kStatusIoError);
   EXPECT_EQ(port.finish(), "");
 }
 

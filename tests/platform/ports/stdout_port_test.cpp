@@ -7,30 +7,12 @@
 #include <array>
 #include <chrono>
 
+#include "platform/ports/port_fixtures.h"
+
 namespace cdinsert::platform {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A break asked for through a pipe of its own, as the command line's signals do.
-class PipeInterrupt final : public WaitInterrupt {
- public:
-  PipeInterrupt() { EXPECT_EQ(pipe2(fds_.data(), O_CLOEXEC | O_NONBLOCK), 0); }
-  ~PipeInterrupt() override {
-    close(fds_[0]);
-    close(fds_[1]);
-  }
-  void ask() {
-    asked_ = true;
-    EXPECT_EQ(write(fds_[1], "x", 1), 1);
-  }
-  std::span<const int> wakeFds() const override { return {fds_.data(), 1}; }
-  bool breakRequested() override { return asked_; }
-
- private:
-  std::array<int, 2> fds_{-1, -1};
-  bool asked_ = false;
-};
 
 struct Pipe {
   std::array<int, 2> fds{-1, -1};
@@ -58,8 +40,7 @@ struct Pipe {
 
 TEST(StdoutPort, WritesEachByteAsItComes) {
   Pipe out;
-  PipeInterrupt interrupt;
-  StdoutPort port(out.fds[1], interrupt);
+  StdoutPort port(out.fds[1]);
   for (const char byte : std::string("\x1bG\r\n")) {
     EXPECT_EQ(port.sendByte(static_cast<uint8_t>(byte)), kStatusReady);
     char got = 0;
@@ -73,8 +54,7 @@ TEST(StdoutPort, WritesEachByteAsItComes) {
 TEST(StdoutPort, AReaderThatWentAwayIsAnIoError) {
   Pipe out;
   out.closeReader();
-  PipeInterrupt interrupt;
-  StdoutPort port(out.fds[1], interrupt);
+  StdoutPort port(out.fds[1]);
   EXPECT_EQ(port.sendByte('a'), kStatusIoError);
   EXPECT_EQ(port.failureReason(), "Broken pipe");
   EXPECT_EQ(port.sendByte('b'), kStatusIoError) << "a failure stays";
@@ -83,18 +63,22 @@ TEST(StdoutPort, AReaderThatWentAwayIsAnIoError) {
 TEST(StdoutPort, AReaderThatTakesNothingTimesOutAndABreakEndsTheWaitAtOnce) {
   Pipe out;
   out.fill();
-  PipeInterrupt interrupt;
-  StdoutPort slow(out.fds[1], interrupt, 100ms);
+  test::PipeInterrupt interrupt;
+  StdoutPort slow(out.fds[1], 100ms);
+  slow.watchBreaks(interrupt);
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(slow.sendByte('a'), kStatusTimeOut);
   EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
   EXPECT_EQ(slow.failureReason(), "nothing taken within 100 ms");
+  EXPECT_EQ(slow.finish(), "");
 
-  StdoutPort waiting(out.fds[1], interrupt, 60s);
-  interrupt.ask();
+  StdoutPort waiting(out.fds[1], 60s);
+  waiting.watchBreaks(interrupt);
+  interrupt.requestBreak();
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(waiting.sendByte('a'), kStatusTimeOut);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_EQ(waiting.failureReason(), "") << "a break has no reason to tell";
 }
 
 }  // namespace

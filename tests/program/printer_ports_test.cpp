@@ -1,0 +1,103 @@
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "support/insert_stream.h"
+#include "support/program_run.h"
+
+namespace cdinsert::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The set-up codes are the first bytes: the trap stands under the count.
+testing::AssertionResult failAtTheSetUp(ProgramRun& run) {
+  testing::AssertionResult ok = run.answerQuality("y");
+  if (ok) ok = run.enterTitle("Title");
+  if (ok) ok = run.answerCount("2");
+  if (ok) ok = run.waitForRows(10, {kTrapLine});
+  return ok ? run.terminal.exitsWith(0) : ok;
+}
+
+struct NoPrinter {
+  const char* name;
+  std::string device;
+  std::string reason;
+};
+
+void PrintTo(const NoPrinter& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class DevicePath : public testing::TestWithParam<NoPrinter> {};
+
+// A user's file, one for each test process.
+const std::string kNotes = std::filesystem::temp_directory_path() /
+                           ("cdinsert-device-path-notes-" + std::to_string(getpid()));
+
+// A device path that is no printer is refused with error 57 before a byte
+// reaches it: a user's file keeps its contents, the terminal shows no stream.
+TEST_P(DevicePath, ThatIsNoPrinterIsRefused) {
+  const NoPrinter& c = GetParam();
+  std::ofstream(kNotes) << "keep me";
+  ProgramRun run({"CDINSERT_PRINTER=" + c.device});
+  ASSERT_TRUE(failAtTheSetUp(run));
+  EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(run.terminal.errorOutput(), "cdinsert: printer " + c.device + ": " + c.reason + "\n");
+  std::ifstream in(kNotes);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  std::filesystem::remove(kNotes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ports, DevicePath,
+    testing::Values(NoPrinter{"RegularFile", kNotes,
+                              "is a regular file: use file:PATH to write the stream to a file"},
+                    NoPrinter{"Terminal", "/dev/tty", "is a terminal"}),
+    CaseName());
+
+// With no printer set and neither default device there, the run ends at the
+// set-up codes with the time-out error at once, as an absent printer does.
+TEST(DefaultPrinter, MissingEndsTheRunAtTheSetUpCodes) {
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
+    if (std::filesystem::exists(device)) GTEST_SKIP() << device << " exists here";
+  ProgramRun run({"CDINSERT_PRINTER="});
+  ASSERT_TRUE(failAtTheSetUp(run));
+  EXPECT_EQ(rowsOf(run.terminal, 10, 13), (std::vector<std::string>{kTrapLine, "", "", ""}));
+  EXPECT_EQ(run.terminal.errorOutput(),
+            "cdinsert: printer default: no printer at /dev/usb/lp0 or /dev/lp0\n");
+}
+
+// Control bytes in the printer's name never reach the terminal raw: the
+// line after the run shows them as '?', on one line.
+TEST(PrinterName, ReachesStandardErrorWithoutControlBytes) {
+  ProgramRun run({"CDINSERT_PRINTER=/nowhere/\x1b[2J\nlp0"});
+  ASSERT_TRUE(failAtTheSetUp(run));
+  EXPECT_EQ(run.terminal.errorOutput(),
+            "cdinsert: printer /nowhere/?[2J?lp0: no printer at /nowhere/?[2J?lp0\n");
+}
+
+// Ctrl-\ while the printer holds a byte: the run ends at once, as after any
+// break, with no message, instead of after the printer's 20 seconds.
+TEST(StalledPrinter, CtrlBackslashEndsTheRunAtOnce) {
+  InsertStream expected = expectedInsert("n", "Title", {});
+  const size_t silent = expected.bodyRowStart(3);
+  ProgramRun run;
+  run.printer.silentFrom(silent);
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printer.waitForBytes(silent + 1));
+  ASSERT_TRUE(run.terminal.waitForText(13, "Working..."));
+  run.terminal.type("\x1c");
+  EXPECT_TRUE(run.endsCleanly());
+  EXPECT_EQ(rowsOf(run.terminal, 13, 14), (std::vector<std::string>{"Working...", ""}));
+  EXPECT_EQ(run.printer.bytes(), expected.bytes.substr(0, silent + 1));
+}
+
+}  // namespace
+}  // namespace cdinsert::test
