@@ -50,10 +50,10 @@ testing::AssertionResult exited(const CapturedRun& r, int status) {
   return testing::AssertionSuccess();
 }
 
-std::string streamOf(const std::string& nlq, const std::vector<InsertStream>& inserts) {
+// One job of several inserts: the set-up codes once, then each insert.
+std::string streamOf(const std::vector<InsertStream>& inserts) {
   std::string bytes(inserts.front().setup());
   for (const InsertStream& insert : inserts) bytes += insert.bytes.substr(insert.setupLength);
-  (void)nlq;
   return bytes;
 }
 
@@ -89,9 +89,9 @@ TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
   const CapturedRun raw = runShell("f=$1; shift; exec \"$0\" \"$@\" < \"$f\"",
                                    {csv, "--draft", "--from", "-", "-o", "-"});
   ASSERT_TRUE(exited(raw, 0));
-  const std::string expected = streamOf(
-      "n", {expectedInsert("n", "Summer Mix", {"Side A", "Side B"}),
-            expectedInsert("n", "Road, Trip", {"Caf\x82"}), expectedInsert("n", "Winter", {})});
+  const std::string expected =
+      streamOf({expectedInsert("n", "Summer Mix", {"Side A", "Side B"}),
+                expectedInsert("n", "Road, Trip", {"Caf\x82"}), expectedInsert("n", "Winter", {})});
   EXPECT_TRUE(sameBytes(expected, raw.out));
 }
 
