@@ -126,11 +126,12 @@ void runEditor(Console& console, Field field) {
 
 void typeIntoField(benchmark::State& state, const FieldCase& fieldCase) {
   try {
+    BreakRequest breakRequest;
     TerminalRig rig;
     platform::PosixTerminal terminal(rig.keyboardFd(), rig.displayFd());
     CycledKeys keys(state, rig, terminal, fieldCase);
     platform::MonotonicClock clock;
-    Console console(terminal, keys, clock);
+    Console console(terminal, keys, clock, breakRequest);
     console.startConsole();
     console.clearScreen();
     try {

@@ -40,10 +40,11 @@ struct PauseRun {
 
 PauseRun pauseAfter(std::chrono::nanoseconds delay) {
   std::this_thread::sleep_for(delay);
+  BreakRequest breakRequest;
   fakes::FakeTerminal terminal;
   fakes::FakeKeyboard keyboard;
   CountingClock clock;
-  Console console(terminal, keyboard, clock);
+  Console console(terminal, keyboard, clock, breakRequest);
   const auto start = std::chrono::steady_clock::now();
   console.pause(2);
   const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;

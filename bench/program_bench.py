@@ -11,7 +11,9 @@ figures, written as one JSON object:
   kind of socket to the same emulator, reading each answer;
 - a 40,000-byte paste into the title: CPU time and terminal output from the
   paste to the error 14 screen;
-- the binary: its stripped size and the libraries it needs.
+- the binary: its stripped size and the libraries it needs;
+- the command line without a terminal: one insert, and a 100-record CSV
+  file, each to its PDF through the virtual printer, pinned to one CPU.
 """
 
 import argparse
@@ -440,6 +442,41 @@ def paste_figures(args, work):
             "paste_wall_median_s": statistics.median(run["wall_s"] for run in runs)}
 
 
+CSV_RECORDS = 100
+
+
+def command_line_once(binary, work, arguments):
+    """Wall time of one command-line run with no terminal at all (a new
+    session, standard input from /dev/null), pinned with the renderer it
+    starts to one CPU, so the figure does not depend on where the scheduler
+    puts the two processes."""
+    cpu = min(os.sched_getaffinity(0))
+    start = time.perf_counter()
+    subprocess.run([os.path.abspath(binary), *arguments], stdin=subprocess.DEVNULL, capture_output=True,
+                   check=True, timeout=DEADLINE, start_new_session=True, cwd=work,
+                   preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+    return time.perf_counter() - start
+
+
+def command_line_figures(args, work):
+    csv = os.path.join(work, "hundred.csv")
+    with open(csv, "w") as f:
+        f.write("title,line1,line2\r\n")
+        for i in range(CSV_RECORDS):
+            f.write(f"\"Mix {i}, the best of the year\",Side A {i},Side B\r\n")
+    one = [command_line_once(args.cdinsert, work, ["--title", "Summer Mix", "--line", "Side A",
+                                                   "-o", "card.pdf"]) for _ in range(args.runs)]
+    hundred = [command_line_once(args.cdinsert, work, ["--from", csv, "-o", "all.pdf"])
+               for _ in range(args.runs)]
+    pages = subprocess.run(["qpdf", "--show-npages", os.path.join(work, "all.pdf")], check=True,
+                           capture_output=True, text=True).stdout.strip()
+    if pages != str(CSV_RECORDS):
+        raise Failure(f"the {CSV_RECORDS}-record file made {pages} pages")
+    return {"cli_one_s": one, "cli_one_median_s": statistics.median(one),
+            "cli_hundred_s": hundred, "cli_hundred_median_s": statistics.median(hundred),
+            "cli_records": CSV_RECORDS}
+
+
 def binary_figures(binary, work):
     stripped = os.path.join(work, "cdinsert.stripped")
     subprocess.run(["strip", "-o", stripped, binary], check=True)
@@ -467,6 +504,7 @@ def main():
         figures.update(startup_figures(args, work))
         figures.update(on_one_cpu(lambda: print_figures(args, work)))
         figures.update(paste_figures(args, work))
+        figures.update(command_line_figures(args, work))
     with open(args.out, "w") as out:
         json.dump(figures, out, indent=2)
 

@@ -25,12 +25,13 @@ class RecordingTerminal : public Terminal {
 };
 
 std::vector<Screen> recordTypicalRun() {
+  BreakRequest breakRequest;
   RecordingTerminal terminal;
   fakes::FakeKeyboard keyboard;
   for (const char c : kTypedKeys) keyboard.press(fakes::key(static_cast<uint8_t>(c)));
   fakes::FakeClock clock;
   fakes::RecordingPort port;
-  Console console(terminal, keyboard, clock);
+  Console console(terminal, keyboard, clock, breakRequest);
   const int16_t error = runProgram(console, port, platform::printerFormNames());
   if (error != 0) throw std::runtime_error("the typical run raised error " + std::to_string(error));
   if (port.bytes.empty()) throw std::runtime_error("the typical run printed nothing");

@@ -253,6 +253,25 @@ def render_rows(render):
     ]
 
 
+COMMAND_LINE_TARGET_S = 0.5
+
+
+def command_line_rows(program):
+    rows = []
+    for key, what in (("cli_one", "one insert (`--title`, `--line`, `-o card.pdf`)"),
+                      ("cli_hundred", f"a {program['cli_records']}-record CSV file to one PDF "
+                                      f"of {program['cli_records']} pages")):
+        median = program[f"{key}_median_s"]
+        runs = program[f"{key}_s"]
+        rows.append(Row(f"Command line without a terminal, {what}: wall time, pinned to one CPU "
+                        f"(median of {len(runs)}; worst {max(runs) * 1000:.0f} ms)",
+                        f"{median * 1000:.0f} ms", f"< {COMMAND_LINE_TARGET_S * 1000:.0f} ms",
+                        median < COMMAND_LINE_TARGET_S,
+                        over_by(median * 1000, COMMAND_LINE_TARGET_S * 1000, "ms"),
+                        "The printer stream goes a byte at a time to the renderer's pipe."))
+    return rows
+
+
 def first_line(command):
     try:
         out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
@@ -385,6 +404,12 @@ HOW = """\
   CPU from `wait4`, pages from `pdfinfo`. Its first tenth runs the same way,
   so that the time and bytes a page of the two show whether the cost stays
   linear in the pages.
+- **Command line**: `program_bench.py` runs the built `cdinsert` with the
+  insert options in a new session with standard input from /dev/null (no
+  terminal at all), pinned, with the renderer it starts, to one CPU, and times
+  the run from its spawn to its exit (the PDF written); median of 5 runs. The
+  100-record file has a header row and quoted titles; the PDF's pages are
+  counted with qpdf.
 """
 
 
@@ -424,7 +449,7 @@ def main():
         render = json.load(f)
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
-            render_rows(render))
+            render_rows(render) + command_line_rows(program))
     write(rows, machine_lines(micro, args.build), args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)

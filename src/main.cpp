@@ -1,5 +1,7 @@
 // cdinsert: prints the tray insert of a CD jewel case on an ESC/P printer.
+// With no argument it runs the dialogue; the insert options print without it.
 #include <unistd.h>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -7,11 +9,17 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "command_line/arguments.h"
+#include "command_line/command_line_run.h"
+#include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
 #include "platform/monotonic_clock.h"
 #include "platform/ports/printer_ports.h"
 #include "platform/posix_terminal.h"
+#include "services/break_request.h"
 #include "services/console.h"
 #include "services/errors.h"
 
@@ -19,18 +27,36 @@ namespace {
 
 using namespace cdinsert;
 
-constexpr int kUsageStatus = 2;
 constexpr int kNoTerminalStatus = 1;
+constexpr int kUnknownPrinterStatus = 2;
+constexpr int kOutputFailedStatus = 1;
 constexpr int kInternalErrorStatus = 70;
 
-constexpr const char* kUsage = "usage: cdinsert [--help | --version]\n";
+constexpr const char* kUsage =
+    "usage: cdinsert [--help | --version]\n"
+    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n";
 constexpr const char* kHelpStart =
     "usage: cdinsert [--help | --version]\n"
+    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
     "strips) on an Epson ESC/P dot-matrix printer. It asks for the print quality,\n"
     "the spine title and up to two cover lines, then prints a framed, true-to-size\n"
     "insert with cut and fold marks. Ctrl-\\ (Ctrl-Break) ends it at any time.\n"
+    "\n"
+    "Without the dialogue and without a terminal:\n"
+    "  --title TEXT     the spine title (44 bytes at most, 22 for large type)\n"
+    "  --line TEXT      a cover line (22 bytes at most); at most two\n"
+    "  --from FILE.csv  one insert per record: title,line1,line2 (- for stdin)\n"
+    "  --draft          draft quality; near letter quality otherwise\n"
+    "  --printer SPEC   any form of CDINSERT_PRINTER, overriding it\n"
+    "  -o FILE          FILE.pdf or FILE.png through the virtual printer, any\n"
+    "                   other FILE the raw stream; - the raw stream on stdout\n"
+    "Texts are UTF-8 and must fit code page 437. Exit status: 0 printed,\n"
+    "2 usage or invalid text (nothing printed), 3 the printer failed,\n"
+    "128+N ended by signal N (SIGINT, SIGTERM, SIGHUP).\n"
     "\n"
     "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
 constexpr const char* kHelpEnd =
@@ -41,40 +67,38 @@ bool isPrinterError(int16_t number) {
   return number == kPrinterTimeOut || number == kPrinterOutOfPaper || number == kPrinterIoError;
 }
 
-// Returns the exit status when the command line asks for something other
-// than a run, or -1 for a run.
-int handleCommandLine(int argc, char** argv) {
-  if (argc == 1) return -1;
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs((kHelpStart + platform::printerFormsHelp() + kHelpEnd).c_str(), stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::puts("cdinsert " CDINSERT_VERSION);
-    return 0;
-  }
-  std::fputs(kUsage, stderr);
-  return kUsageStatus;
-}
-
 void reportLine(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// --help and --version: their text on standard output, or status 1 and a
+// line on standard error when it cannot be written.
+int writeOutput(const char* text) {
+  errno = 0;
+  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
+  if (written) return 0;
+  reportLine(std::string("cdinsert: cannot write to standard output: ") +
+             std::strerror(errno != 0 ? errno : EIO));
+  return kOutputFailedStatus;
+}
+
+int usageError(const std::string& problem) {
+  std::fprintf(stderr, "cdinsert: %s\n%sTry 'cdinsert --help'.\n", problem.c_str(), kUsage);
+  return command_line::kInvalidStatus;
 }
 
 int runOnTerminal(platform::SystemPrinterPort& port) {
   int16_t error = 0;
   {
+    // Declared in this order so that they go in the reverse one: the
+    // terminal is given back, and with it the signal handlers that set the
+    // break request, before the request goes away.
+    BreakRequest breakRequest;
     platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     platform::MonotonicClock clock;
     clock.watch(terminal);
-    Console console(terminal, terminal, clock);
+    Console console(terminal, terminal, clock, breakRequest);
     port.watchBreaks(terminal);
-    // Gives the terminal back, and with it the signal handlers that point at
-    // the console's break request, before the console goes away.
-    struct RestoreFirst {
-      platform::PosixTerminal& terminal;
-      ~RestoreFirst() { terminal.restore(); }
-    } restoreFirst{terminal};
     error = runProgram(console, port, platform::printerFormNames());
   }
   if (isPrinterError(error) && !port.failureReason().empty())
@@ -83,30 +107,46 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const int status = handleCommandLine(argc, argv);
-  if (status >= 0) return status;
-
+int runDialogue() {
   std::setlocale(LC_CTYPE, "");
   platform::PortChoice choice = platform::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
     reportLine(choice.error);
-    return kUsageStatus;
+    return kUnknownPrinterStatus;
   }
   const std::string problem = platform::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
   if (!problem.empty()) {
     reportLine(problem);
     return kNoTerminalStatus;
   }
+  return runOnTerminal(*choice.port);
+}
+
+bool isOnly(const std::vector<std::string_view>& arguments, std::string_view option) {
+  return arguments.size() == 1 && arguments.front() == option;
+}
+
+int dispatch(const std::vector<std::string_view>& arguments) {
+  if (isOnly(arguments, "--help"))
+    return writeOutput((kHelpStart + platform::printerFormsHelp() + kHelpEnd).c_str());
+  if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
+  // A printer or a reader that went away is an error of the run, never a death.
   std::signal(SIGPIPE, SIG_IGN);
   // A file write past the size limit fails (EFBIG) rather than ending the
   // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
+  if (arguments.empty()) return runDialogue();
+  const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
+  if (!parsed.problem.empty()) return usageError(parsed.problem);
+  return command_line::runCommandLine(parsed.options, std::getenv("CDINSERT_PRINTER"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   try {
-    return runOnTerminal(*choice.port);
+    return dispatch(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& failure) {
     reportLine(std::string("cdinsert: internal error: ") + failure.what());
     return kInternalErrorStatus;

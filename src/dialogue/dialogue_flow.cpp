@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "dialogue/contact_lines.h"
@@ -21,6 +22,19 @@ constexpr long double kSingleOverflow = 0x1.ffffffp127L;
 float toSingle(long double value) {
   if (std::fabs(value) >= kSingleOverflow) raiseError(kOverflow);
   return static_cast<float>(value);
+}
+
+// Runs `step`; returns the number of the error it raised, if any.
+template <typename Step>
+std::optional<int16_t> raisedBy(Step step) {
+  try {
+    step();
+  } catch (const RaisedError& error) {
+    return error.number;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
+  return std::nullopt;
 }
 
 std::string lineLabel(float k) {
@@ -122,25 +136,21 @@ void DialogueFlow::showClosingScreen() {
   showLine(contact.front());
   console_.endLine();
   for (std::size_t i = 1; i < contact.size(); ++i) showLine(contact[i]);
-  console_.endProgram();
 }
 
 int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms) {
   ErrorTrap trap;
   console.startConsole();
   try {
-    try {
-      DialogueFlow(console, trap, port, printerForms).run();
-    } catch (const std::bad_alloc&) {
-      raiseError(kOutOfMemory);
-    }
-  } catch (const RaisedError& error) {
-    try {
-      trap.takeError(console, error.number);
-    } catch (const ProgramEnd&) {
-    }
+    std::optional<int16_t> raised =
+        raisedBy([&] { DialogueFlow(console, trap, port, printerForms).run(); });
+    // The trap's own steps raise nothing; should one, the trap's safeguard
+    // reports it.
+    while (raised) raised = raisedBy([&] { trap.takeError(console, *raised); });
   } catch (const ProgramEnd&) {
+    // A break, in the dialogue or in the trap's report: the run ends there.
   }
+  console.finishScreen();
   return trap.errorNumber();
 }
 

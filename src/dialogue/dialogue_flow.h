@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <string_view>
 
-#include "print/cover_request.h"
 #include "dialogue/console_watch.h"
 #include "dialogue/error_trap.h"
 #include "dialogue/field_editors.h"
-#include "services/console.h"
+#include "print/cover_request.h"
 #include "print/printer_channel.h"
 #include "print/printer_port.h"
+#include "services/console.h"
 
 namespace cdinsert {
 
@@ -26,7 +26,9 @@ class DialogueFlow {
         editors_(console),
         printerForms_(printerForms) {}
 
-  [[noreturn]] void run();
+  // Returns after the closing screen; a raised error or a break ends it
+  // early by throwing.
+  void run();
 
  private:
   void showIntro();
@@ -36,7 +38,7 @@ class DialogueFlow {
   void askLineCount();
   void takeCoverLines();
   void printInsert();
-  [[noreturn]] void showClosingScreen();
+  void showClosingScreen();
   void showLine(std::string_view text);
 
   Console& console_;
@@ -49,9 +51,10 @@ class DialogueFlow {
   std::string_view printerForms_;
 };
 
-// One run of the program: the console started: the dialogue, printing
-// through `port` (whose forms `printerForms` names), and the error trap for
-// whatever it raises. Returns the number of the error that ended the run, or 0.
+// One run of the program: the console started, the dialogue printing
+// through `port` (whose forms `printerForms` names), the error trap for
+// whatever it raises, and the last screen. Returns the number of the error
+// that ended the run, or 0.
 int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms);
 
 }  // namespace cdinsert

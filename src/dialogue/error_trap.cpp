@@ -1,32 +1,12 @@
 #include "dialogue/error_trap.h"
 
-#include <array>
 #include <string>
-#include <string_view>
 
-#include "services/errors.h"
+#include "services/error_messages.h"
 
 namespace cdinsert {
 
 namespace {
-
-struct ErrorMessage {
-  ErrorNumber number;
-  std::string_view line;
-};
-
-constexpr std::array<ErrorMessage, 10> kErrorMessages{{
-    {kOutOfMemory, "error 7 - Out of memory."},
-    {kTypeMismatch, "error 13 - Type mismatch. Numeric value instead of a string or vice-versa."},
-    {kTextStoreFull, "error 14 - Out of string space memory. Limit 64k."},
-    {kTextTooLong, "error 15 - String longer than 32,767 bytes."},
-    {kDeviceFault, "error 25 - Device Fault... Is the printer ready?"},
-    {kPrinterOutOfPaper, "error 27 - Out of Paper... Is the printer ready?"},
-    {kFileNotFound, "error 53 - File name as specified could not be found."},
-    {kDiskNotReady, "error 71 - Disk drive not ready."},
-    {kPathFileAccessError, "error 75 - Path/file access error. Check path."},
-    {kPathNotFound, "error 76 - Path not found."},
-}};
 
 // A number as the safeguard line writes it: a blank or a minus sign in
 // front, a blank after.
@@ -43,13 +23,9 @@ constexpr long kPositionInTrap = 2;
 
 void ErrorTrap::takeError(Console& console, int16_t number) {
   errorNumber_ = number;
-  if (!trapArmed_ || inErrorTrap_) reportUntrappedError(console);
+  if (!trapArmed_ || inErrorTrap_) return reportUntrappedError(console);
   inErrorTrap_ = true;
-  try {
-    runErrorTrap(console);
-  } catch (const RaisedError& error) {
-    takeError(console, error.number);
-  }
+  runErrorTrap(console);
 }
 
 void ErrorTrap::runErrorTrap(Console& console) {
@@ -59,12 +35,10 @@ void ErrorTrap::runErrorTrap(Console& console) {
   console.endLine();
   console.showText("");
   console.endLine();
-  for (const ErrorMessage& message : kErrorMessages) {
-    if (message.number != errorNumber_) continue;
-    console.showText(message.line);
+  if (const auto line = errorMessageLine(errorNumber_)) {
+    console.showText(*line);
     console.endLine();
   }
-  console.endProgram();
 }
 
 void ErrorTrap::reportUntrappedError(Console& console) {
@@ -75,7 +49,6 @@ void ErrorTrap::reportUntrappedError(Console& console) {
     line += numberWithBlanks(inErrorTrap_ ? kPositionInTrap : kPositionBeforeArming);
   }
   console.writeScreenBytes(line);
-  console.endProgram();
 }
 
 }  // namespace cdinsert

@@ -6,22 +6,24 @@
 namespace cdinsert {
 
 // The one place where a failure is handled: it reports the error below the
-// point of failure and ends the run. Nothing disarms it and nothing resumes.
+// point of failure, and the run ends after the report. Nothing disarms it and
+// nothing resumes.
 class ErrorTrap {
  public:
   void armErrorTrap() { trapArmed_ = true; }
 
   // Takes a raised error: the trap's report once armed, otherwise the
-  // safeguard line. Always ends the run.
-  [[noreturn]] void takeError(Console& console, int16_t number);
+  // safeguard line; then returns for the run to end. A break seen during
+  // the report ends it with ProgramEnd, as anywhere else.
+  void takeError(Console& console, int16_t number);
 
   bool trapArmed() const { return trapArmed_; }
   bool inErrorTrap() const { return inErrorTrap_; }
   int16_t errorNumber() const { return errorNumber_; }
 
  private:
-  [[noreturn]] void runErrorTrap(Console& console);
-  [[noreturn]] void reportUntrappedError(Console& console);
+  void runErrorTrap(Console& console);
+  void reportUntrappedError(Console& console);
 
   int16_t errorNumber_ = 0;
   bool trapArmed_ = false;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "print/cover_rows.h"
+
 namespace cdinsert {
 
 namespace {
@@ -9,7 +11,6 @@ namespace {
 constexpr char kBackspace = 8, kEnter = 13, kClear = 14;
 constexpr int kTitleRow = 6, kTitleColumn = 3;
 constexpr int kLineColumn = 12;
-constexpr std::size_t kLongestLine = 22;
 // Row 6 holds a title of up to 78 bytes, columns 3 to 80. A longer one shows
 // its last 77 bytes and a blank after them, so that the cursor after it stays
 // on the row.
@@ -88,7 +89,7 @@ void FieldEditors::editCoverLine(Text& line, int k) {
 void FieldEditors::drawLineKey(Text& line, int k) {
   placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
   console_.showText(lastKey.view());
-  if (line.size() > kLongestLine) refuseLongLine(line, k);
+  if (line.size() > kLongestCoverLine) refuseLongLine(line, k);
 }
 
 void FieldEditors::lineBackspace(Text& line, int k) {

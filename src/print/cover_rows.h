@@ -23,6 +23,8 @@ inline constexpr int kFrameInterior = 45;
 // The longest title printed in large type, and the longest printed at all.
 inline constexpr std::size_t kLongestLargeTitle = 22;
 inline constexpr std::size_t kLongestTitle = 44;
+// The longest cover line, always in large type.
+inline constexpr std::size_t kLongestCoverLine = 22;
 
 // The width rule: the spaces after a title of `length` bytes inside the
 // frame, or nothing for a title too long to print.

@@ -12,8 +12,8 @@ constexpr unsigned char kBell = 7, kTab = 9, kLineFeed = 10, kHome = 11, kFormFe
 constexpr double kLongestPause = 86400;
 }  // namespace
 
-Console::Console(Terminal& terminal, Keyboard& keyboard, Clock& clock)
-    : terminal_(terminal), keyboard_(keyboard), clock_(clock) {}
+Console::Console(Terminal& terminal, Keyboard& keyboard, Clock& clock, BreakRequest& breakRequest)
+    : terminal_(terminal), keyboard_(keyboard), clock_(clock), breakRequest_(breakRequest) {}
 
 void Console::startConsole() {
   startupCursorShape_ = screen_.cursorShape;
@@ -73,15 +73,14 @@ void Console::pause(double seconds) {
 void Console::checkBreak() {
   if (!breakRequest_.take()) return;
   queue_.clear();
-  endProgram();
+  throw ProgramEnd{};
 }
 
-void Console::endProgram() {
+void Console::finishScreen() {
   screen_.cursorShape = startupCursorShape_;
   screen_.cursorVisible = startupCursorVisible_;
   dirty_ = true;
   flush();
-  throw ProgramEnd{};
 }
 
 void Console::writeScreenBytes(std::string_view bytes) {

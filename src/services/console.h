@@ -14,10 +14,12 @@ namespace cdinsert {
 
 // The program's only way to the screen, the keyboard and the clock: a 25 x 80
 // screen model drawn on a terminal, the keyboard queue, the break request, the
-// timed pause and the end of the run.
+// timed pause and the last screen of the run. The break request belongs to
+// the caller, so that it outlives whatever sets it (a terminal's signal
+// handlers).
 class Console {
  public:
-  Console(Terminal& terminal, Keyboard& keyboard, Clock& clock);
+  Console(Terminal& terminal, Keyboard& keyboard, Clock& clock, BreakRequest& breakRequest);
 
   void startConsole();
   void clearScreen();
@@ -29,8 +31,12 @@ class Console {
   void setCursorShape(int startLine, int endLine);
   Text readKey();
   void pause(double seconds);
+  // A pending break ends the run: the queued keys are dropped and
+  // ProgramEnd is thrown, the one way out of a deep call.
   void checkBreak();
-  [[noreturn]] void endProgram();
+  // The run's last screen: the cursor as it was at the start, the model on
+  // the terminal.
+  void finishScreen();
 
   // Prompted input: the prompt, "? ", one typed line.
   Text askText(std::string_view prompt);
@@ -60,7 +66,7 @@ class Console {
   Clock& clock_;
   Screen screen_;
   std::deque<Key> queue_;
-  BreakRequest breakRequest_;
+  BreakRequest& breakRequest_;
   CursorShape startupCursorShape_ = kStartupCursorShape;
   bool startupCursorVisible_ = true;
   bool dirty_ = true;

@@ -22,13 +22,14 @@ enum ErrorNumber : int16_t {
   kPathNotFound = 76,
 };
 
-// A raised error on its way to the outermost level of main, where the error
-// trap reports it.
+// A raised error on its way out of the front end's work, to the one place
+// that hands it to the front end's report.
 struct RaisedError {
   int16_t number;
 };
 
-// The run has ended (endProgram); main unwinds to its exit.
+// A break has ended the run where it was seen; the front end catches it in
+// one place and finishes.
 struct ProgramEnd {};
 
 // The one way a service reports a failure; never returns.

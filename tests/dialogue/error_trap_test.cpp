@@ -17,7 +17,7 @@ struct ErrorTrapTest : ::testing::Test, fakes::FakeConsole {
     console.startConsole();
     console.clearScreen();
   }
-  void take(int16_t number) { EXPECT_THROW(trap.takeError(console, number), ProgramEnd); }
+  void take(int16_t number) { trap.takeError(console, number); }
 };
 
 TEST_F(ErrorTrapTest, ShowsTheGeneralLinesAndTheMessageOfAKnownNumber) {
@@ -40,7 +40,7 @@ TEST_F(ErrorTrapTest, ANumberWithoutAMessageGetsTwoRowsAtColumn1AnEmptyRowFirst)
     fresh.armErrorTrap();
     console.clearScreen();
     console.setCursor(9, 1);
-    EXPECT_THROW(fresh.takeError(console, number), ProgramEnd);
+    fresh.takeError(console, number);
     EXPECT_EQ(rowText(console.screen(), 9), "");
     EXPECT_EQ(rowText(console.screen(), 10), "There has been an error.");
     EXPECT_EQ(rowText(console.screen(), 11), "");
@@ -58,7 +58,7 @@ TEST_F(ErrorTrapTest, TheTextStoreMessages) {
     ErrorTrap fresh;
     fresh.armErrorTrap();
     console.clearScreen();
-    EXPECT_THROW(fresh.takeError(console, number), ProgramEnd);
+    fresh.takeError(console, number);
     EXPECT_EQ(rowText(console.screen(), 4), line);
   }
 }
@@ -66,7 +66,7 @@ TEST_F(ErrorTrapTest, TheTextStoreMessages) {
 TEST_F(ErrorTrapTest, APendingBreakEndsTheRunBeforeAnyTrapLine) {
   trap.armErrorTrap();
   console.breakRequest().request();
-  take(kPrinterTimeOut);
+  EXPECT_THROW(trap.takeError(console, kPrinterTimeOut), ProgramEnd);
   EXPECT_EQ(rowText(console.screen(), 2), "");
 }
 
@@ -79,10 +79,10 @@ TEST_F(ErrorTrapTest, BeforeArmingOnlyTheSafeguardLine) {
 
   ErrorTrap other;
   console.clearScreen();
-  EXPECT_THROW(other.takeError(console, 300), ProgramEnd);
+  other.takeError(console, 300);
   EXPECT_EQ(rowText(console.screen(), 2), "Error 300");
   console.clearScreen();
-  EXPECT_THROW(other.takeError(console, -2), ProgramEnd);
+  other.takeError(console, -2);
   EXPECT_EQ(rowText(console.screen(), 2), "Error-2");
 }
 

@@ -9,12 +9,12 @@
 #include <variant>
 #include <vector>
 
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/keyboard.h"
 #include "print/print_watch.h"
 #include "print/printer_port.h"
+#include "services/clock.h"
+#include "services/console.h"
 #include "services/errors.h"
+#include "services/keyboard.h"
 #include "services/screen.h"
 #include "services/terminal.h"
 
@@ -102,10 +102,11 @@ class FakeClock : public Clock {
 
 // A console on the fakes, as every test above the terminal needs one.
 struct FakeConsole {
+  BreakRequest breakRequest;
   FakeTerminal terminal;
   FakeKeyboard keyboard;
   FakeClock clock;
-  Console console{terminal, keyboard, clock};
+  Console console{terminal, keyboard, clock, breakRequest};
 };
 
 // The print pipeline's front end, as the pipeline tests see it: a break to

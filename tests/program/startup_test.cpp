@@ -58,9 +58,23 @@ INSTANTIATE_TEST_SUITE_P(Startup, InfoOption,
                                          InfoCase{"Version", "--version", kVersion}),
                          CaseName());
 
+// --help and --version whose standard output fails: full, or closed.
+TEST_P(InfoOption, FailsWithStatus1WhenItsOutputFails) {
+  for (const char* redirect : {">/dev/full", ">&-"}) {
+    CapturedRun run = runWithoutTerminal(
+        {"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" ") + redirect, kProgram,
+         GetParam().argument});
+    ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
+    EXPECT_EQ(WEXITSTATUS(*run.status), 1) << redirect;
+    EXPECT_TRUE(isOneLine(run.err)) << run.err;
+    EXPECT_TRUE(run.err.starts_with("cdinsert: cannot write to standard output: ")) << run.err;
+  }
+}
+
 struct ArgumentsCase {
   const char* name;
   std::vector<std::string> args;
+  std::string firstLine;
 };
 
 void PrintTo(const ArgumentsCase& c, std::ostream* out) {
@@ -69,21 +83,24 @@ void PrintTo(const ArgumentsCase& c, std::ostream* out) {
 
 class BadArguments : public testing::TestWithParam<ArgumentsCase> {};
 
-TEST_P(BadArguments, GiveAUsageLineAndStatus2) {
+TEST_P(BadArguments, SayWhatWasWrongThenTheUsageAndStatus2) {
   PtySession s(programOptions({}, GetParam().args));
   ASSERT_TRUE(s.exitsWith(2));
   expectTerminalUntouched(s);
-  EXPECT_TRUE(isOneLine(s.errorOutput())) << s.errorOutput();
-  std::string lower = s.errorOutput();
-  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-  EXPECT_NE(lower.find("usage"), std::string::npos) << s.errorOutput();
+  const std::string& err = s.errorOutput();
+  EXPECT_TRUE(err.starts_with(GetParam().firstLine + "\nusage: cdinsert ")) << err;
+  EXPECT_TRUE(err.ends_with("\nTry 'cdinsert --help'.\n")) << err;
+  EXPECT_NE(err.find("--title TEXT"), std::string::npos) << err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Startup, BadArguments,
-                         testing::Values(ArgumentsCase{"UnknownOption", {"--bogus"}},
-                                         ArgumentsCase{"Operand", {"title"}},
-                                         ArgumentsCase{"UnknownBeforeHelp", {"-x", "--help"}}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Startup, BadArguments,
+    testing::Values(
+        ArgumentsCase{"ShortHelp", {"-h"}, "cdinsert: unknown option '-h'"},
+        ArgumentsCase{"UnknownOption", {"--bogus"}, "cdinsert: unknown option '--bogus'"},
+        ArgumentsCase{"Operand", {"title"}, "cdinsert: unexpected argument 'title'"},
+        ArgumentsCase{"UnknownBeforeHelp", {"-x", "--help"}, "cdinsert: unknown option '-x'"}),
+    CaseName());
 
 struct SizeCase {
   const char* name;

@@ -234,11 +234,11 @@ TEST_F(ConsoleTest, ABreakSeenByShowTextDiscardsTheQueuedKeys) {
   EXPECT_EQ(console.readKey(), "z");
 }
 
-TEST_F(ConsoleTest, EndProgramRestoresTheStartupCursorAndShowsTheScreen) {
+TEST_F(ConsoleTest, FinishScreenRestoresTheStartupCursorAndShowsTheScreen) {
   console.setCursor(5, 9);
   console.showCursor(0);
   console.setCursorShape(7, 7);
-  EXPECT_THROW(console.endProgram(), ProgramEnd);
+  console.finishScreen();
   EXPECT_TRUE(terminal.shown.cursorVisible);
   EXPECT_EQ(terminal.shown.cursorShape, kStartupCursorShape);
   EXPECT_EQ(terminal.shown.cursorRow, 5);

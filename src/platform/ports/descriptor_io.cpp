@@ -103,6 +103,15 @@ ssize_t writeWithoutSignals(int fd, uint8_t byte) {
   return written;
 }
 
+ByteWriter pipeWriter() {
+  const auto ignored = [](int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  };
+  if (!ignored(SIGPIPE) || !ignored(SIGXFSZ)) return writeWithoutSignals;
+  return [](int fd, uint8_t byte) { return write(fd, &byte, 1); };
+}
+
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte) {
   return send(socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }

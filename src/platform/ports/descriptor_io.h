@@ -64,6 +64,10 @@ class PortWait {
 using ByteWriter = ssize_t (*)(int fd, uint8_t byte);
 ssize_t writeWithoutSignals(int fd, uint8_t byte);
 ssize_t sendWithoutSigpipe(int socket, uint8_t byte);
+// The writer for a pipe or file from now on: a plain write, one system call
+// a byte, while SIGPIPE and SIGXFSZ are both ignored (as cdinsert ignores
+// them for its runs); otherwise writeWithoutSignals.
+ByteWriter pipeWriter();
 
 // Writes one byte through a non-blocking descriptor, waiting for room within
 // `wait`. Returns 0 when done, ETIMEDOUT, kBreakAsked or the errno.

@@ -17,8 +17,9 @@ uint8_t FilePort::deliver(uint8_t byte) {
     // stalled one runs into the time-out; a regular file never waits.
     if (auto problem = file_.open(path_, files::WholeFile::Blocking::kNonBlocking))
       return fail(kStatusIoError, *problem);
+    writer_ = pipeWriter();
   }
-  const uint8_t status = writeByteTo(file_.fd(), byte, writeWithoutSignals, "nothing taken");
+  const uint8_t status = writeByteTo(file_.fd(), byte, writer_, "nothing taken");
   // A failed write (disk full, file too large) leaves no partial file.
   if (status != kStatusReady) file_.abandon();
   return status;

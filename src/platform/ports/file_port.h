@@ -23,6 +23,7 @@ class FilePort final : public PortBase {
 
   std::string path_;
   files::WholeFile file_;
+  ByteWriter writer_ = writeWithoutSignals;
 };
 
 }  // namespace cdinsert::platform

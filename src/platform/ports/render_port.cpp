@@ -44,8 +44,9 @@ uint8_t RenderPort::deliver(uint8_t byte) {
   if (!process_.started()) {
     if (const int error = process_.start(renderer_, {flagOf(format_), "-o", outputPath_}))
       return fail(kStatusIoError, "cannot start " + renderer_ + ": " + errorText(error));
+    writer_ = pipeWriter();
   }
-  const int result = writeByte(process_.input(), byte, byteWait(), writeWithoutSignals);
+  const int result = writeByte(process_.input(), byte, byteWait(), writer_);
   if (result == EPIPE) {
     // The renderer has gone: how it ended says more than the broken pipe.
     const uint8_t status = failRenderer();

@@ -33,6 +33,7 @@ class RenderPort final : public PortBase {
   std::string outputPath_;
   std::string renderer_;
   RendererProcess process_;
+  ByteWriter writer_ = writeWithoutSignals;
 };
 
 }  // namespace cdinsert::platform

@@ -1,0 +1,123 @@
+#include "command_line/command_line_run.h"
+
+#include <unistd.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "command_line/command_line_watch.h"
+#include "command_line/exit_status.h"
+#include "command_line/insert_job.h"
+#include "command_line/insert_list.h"
+#include "command_line/interrupt_signals.h"
+#include "command_line/printer_choice.h"
+#include "command_line/progress_line.h"
+#include "print/printer_channel.h"
+#include "services/error_messages.h"
+
+namespace cdinsert::command_line {
+
+namespace {
+
+constexpr std::size_t kProblemsShown = 10;
+
+void reportLine(const std::string& line) {
+  std::fprintf(stderr, "cdinsert: %s\n", line.c_str());
+}
+
+InsertList readInserts(const InsertOptions& options) {
+  if (!options.from) return insertsFromOptions(options);
+  const FileText file = readWholeFile(*options.from);
+  if (!file.problem.empty()) return {{}, {file.problem}};
+  return insertsFromCsv(file.text, *options.from == "-" ? "standard input" : *options.from);
+}
+
+void reportProblems(const std::vector<std::string>& problems) {
+  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) reportLine(problems[i]);
+  if (problems.size() > kProblemsShown)
+    reportLine("and " + std::to_string(problems.size() - kProblemsShown) + " more");
+  reportLine("nothing printed");
+}
+
+// The trap's words where it has them; the printer's other faults by name.
+std::string faultWords(int16_t number) {
+  if (const auto line = errorMessageLine(number)) return std::string(*line);
+  if (number == kPrinterTimeOut) return "error 24 - Device timeout";
+  if (number == kPrinterIoError) return "error 57 - Device I/O error";
+  return "error " + std::to_string(number);
+}
+
+std::string sentText(std::size_t sent, std::size_t total) {
+  return std::to_string(sent) + " of " + std::to_string(total) +
+         (total == 1 ? " insert" : " inserts") + " sent";
+}
+
+// How one job ended.
+struct JobEnd {
+  std::size_t sent = 0;
+  int16_t error = 0;  // the printer's error, or 0
+  int signal = 0;     // the signal that ended it, or 0
+};
+
+JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals,
+                const std::vector<InsertText>& inserts, bool draft, bool showProgress) {
+  JobEnd end;
+  CommandLineWatch watch(signals);
+  PrinterChannel channel(watch, port);
+  ProgressLine progress(showProgress ? STDERR_FILENO : -1, inserts.size());
+  try {
+    printInserts(channel, watch, inserts, draft, [&](std::size_t count) {
+      end.sent = count;
+      progress.sent(count);
+    });
+  } catch (const RaisedError& error) {
+    // A printer wait that gave up for a break is the break's, not a failure.
+    if (signals.signalNumber() == 0) end.error = error.number;
+    end.signal = signals.signalNumber();
+  } catch (const ProgramEnd&) {
+    end.signal = signals.signalNumber();
+  }
+  progress.end();
+  return end;
+}
+
+int reportJob(const JobEnd& end, platform::SystemPrinterPort& port, std::size_t total) {
+  // After a complete job: where it went; otherwise nothing of it stays.
+  const std::string delivered = port.finish();
+  if (end.signal != 0) {
+    reportLine(std::string("ended by SIG") + sigabbrev_np(end.signal) +
+               " before the job was done; " + sentText(end.sent, total));
+    return kSignalStatusBase + end.signal;
+  }
+  if (end.error != 0) {
+    reportLine("the printer failed: " + faultWords(end.error));
+    reportLine("printer " + port.name() + ": " + port.failureReason());
+    reportLine(sentText(end.sent, total) + " before the failure");
+    return kPrinterFailedStatus;
+  }
+  if (!delivered.empty()) std::fprintf(stderr, "%s\n", delivered.c_str());
+  return kPrintedStatus;
+}
+
+}  // namespace
+
+int runCommandLine(const InsertOptions& options, const char* printerSetting) {
+  const InsertList list = readInserts(options);
+  if (!list.problems.empty()) {
+    reportProblems(list.problems);
+    return kInvalidStatus;
+  }
+  // From here on a signal ends the run through its break, no longer at once.
+  InterruptSignals signals;
+  platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
+  if (!choice.port) {
+    std::fprintf(stderr, "%s\n", choice.error.c_str());
+    return kInvalidStatus;
+  }
+  choice.port->watchBreaks(signals);
+  const JobEnd end =
+      printJob(*choice.port, signals, list.inserts, options.draft, options.from.has_value());
+  return reportJob(end, *choice.port, list.inserts.size());
+}
+
+}  // namespace cdinsert::command_line

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/ports/wait_interrupt.h"
+#include "print/print_watch.h"
+#include "services/errors.h"
+
+namespace cdinsert::command_line {
+
+// The command line's answer to the print pipeline: a break asked for by a
+// signal ends the job before the next text; there is no screen to bring up
+// to date and no row to show.
+class CommandLineWatch final : public PrintWatch {
+ public:
+  explicit CommandLineWatch(platform::WaitInterrupt& interrupt) : interrupt_(interrupt) {}
+  void checkBreak() override {
+    if (interrupt_.breakRequested()) throw ProgramEnd{};
+  }
+  void beforePrinterWait() override {}
+  void rowSent() override {}
+
+ private:
+  platform::WaitInterrupt& interrupt_;
+};
+
+}  // namespace cdinsert::command_line

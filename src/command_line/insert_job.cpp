@@ -1,0 +1,38 @@
+#include "command_line/insert_job.h"
+
+#include "print/cover_request.h"
+#include "print/cover_rows.h"
+#include "print/print_job.h"
+
+namespace cdinsert::command_line {
+
+namespace {
+
+// The request the dialogue would hold after the same answers.
+CoverRequest requestFor(const InsertText& insert, std::string_view nlqAnswer) {
+  CoverRequest request;
+  request.nlqAnswer = Text(nlqAnswer);
+  request.titleText = Text(insert.title);
+  request.lineCount = static_cast<float>(insert.lines.size());
+  for (std::size_t k = 1; k <= insert.lines.size(); ++k)
+    request.coverLine(static_cast<int>(k)) = Text(insert.lines[k - 1]);
+  return request;
+}
+
+}  // namespace
+
+void printInserts(PrinterChannel& printer, PrintWatch& watch,
+                  const std::vector<InsertText>& inserts, bool draft,
+                  const std::function<void(std::size_t)>& sent) {
+  const std::string_view nlqAnswer = draft ? "n" : "y";
+  sendPrinterSetup(printer, nlqAnswer);
+  for (std::size_t i = 0; i < inserts.size(); ++i) {
+    const CoverRequest request = requestFor(inserts[i], nlqAnswer);
+    // Checked when the insert was read: the title fits.
+    printCover(printer, watch, request, titleSpacesFor(request.titleText.size()).value());
+    sent(i + 1);
+  }
+  printer.printerEndJob();
+}
+
+}  // namespace cdinsert::command_line

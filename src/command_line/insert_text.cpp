@@ -1,0 +1,80 @@
+#include "command_line/insert_text.h"
+
+#include <cstdio>
+
+#include "cp437/from_utf8.h"
+#include "print/cover_rows.h"
+
+namespace cdinsert::command_line {
+
+namespace {
+
+constexpr std::size_t kMostLines = 2;
+
+std::string codePointName(char32_t c) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
+  return name;
+}
+
+// Characters that would change how the rest of a message looks (line and
+// paragraph separators, direction marks and overrides, the byte order mark):
+// named by number only.
+bool shownByNumberOnly(char32_t c) {
+  return c == 0x2028 || c == 0x2029 || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
+}
+
+std::string characterName(std::string_view text, const platform::Cp437Text& converted) {
+  std::string name = "character " + std::to_string(converted.character);
+  if (converted.fault == platform::Cp437Fault::kNotInCodePage &&
+      !shownByNumberOnly(converted.codePoint)) {
+    std::size_t length = 1;
+    while (converted.byteOffset - 1 + length < text.size() &&
+           (static_cast<unsigned char>(text[converted.byteOffset - 1 + length]) & 0xC0) == 0x80)
+      ++length;
+    name += " '" + std::string(text.substr(converted.byteOffset - 1, length)) + "'";
+  }
+  return name + " (" + codePointName(converted.codePoint) + ")";
+}
+
+// The field in code page 437, or a problem naming it.
+std::string convert(std::string_view text, std::size_t longest, const std::string& name,
+                    std::string& bytes) {
+  const platform::Cp437Text converted = platform::cp437FromUtf8(text);
+  switch (converted.fault) {
+    case platform::Cp437Fault::kInvalidUtf8:
+      return name + ": invalid UTF-8 at byte " + std::to_string(converted.byteOffset);
+    case platform::Cp437Fault::kControlCharacter:
+      return name + ": " + characterName(text, converted) + " is a control character";
+    case platform::Cp437Fault::kNotInCodePage:
+      return name + ": " + characterName(text, converted) + " is not in code page 437";
+    case platform::Cp437Fault::kNone:
+      break;
+  }
+  if (converted.bytes.size() > longest)
+    return name + ": " + std::to_string(converted.bytes.size()) + " bytes in code page 437, " +
+           std::to_string(longest) + " at most";
+  bytes = converted.bytes;
+  return "";
+}
+
+}  // namespace
+
+InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
+                        const FieldNames& names) {
+  InsertCheck check;
+  if (lines.size() > kMostLines) {
+    check.problem = names[kMostLines + 1] + ": a third line; an insert has at most two";
+    return check;
+  }
+  check.problem = convert(title, kLongestTitle, names[0], check.insert.title);
+  for (std::size_t i = 0; i < lines.size() && check.problem.empty(); ++i) {
+    check.insert.lines.emplace_back();
+    check.problem = convert(lines[i], kLongestCoverLine, names[i + 1], check.insert.lines.back());
+  }
+  if (!check.problem.empty()) check.insert = InsertText{};
+  return check;
+}
+
+}  // namespace cdinsert::command_line

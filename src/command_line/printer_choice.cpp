@@ -1,0 +1,58 @@
+#include "command_line/printer_choice.h"
+
+#include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "platform/ports/port_text.h"
+#include "platform/ports/stdout_port.h"
+
+namespace cdinsert::command_line {
+
+namespace {
+
+constexpr std::size_t kShown = 80;
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() &&
+         std::equal(
+             tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
+             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+platform::PortChoice refused(std::string message) {
+  return {nullptr, "cdinsert: " + std::move(message)};
+}
+
+platform::PortChoice outputPort(const std::string& path, int stdoutFd) {
+  if (path.empty()) return refused("-o needs a file name");
+  if (path == "-") {
+    if (isatty(stdoutFd))
+      return refused("-o -: standard output is a terminal; send it to a file or a pipe");
+    return {std::make_unique<platform::StdoutPort>(stdoutFd), ""};
+  }
+  const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
+                     : endsWithIgnoringCase(path, ".png") ? "png:"
+                                                          : "file:";
+  return platform::choosePrinterPort((form + path).c_str());
+}
+
+// The chooser's refusal speaks of the setting; this one names the option.
+platform::PortChoice optionPort(const std::string& spec) {
+  platform::PortChoice choice = platform::choosePrinterPort(spec.c_str());
+  if (!choice.port)
+    choice.error = "cdinsert: --printer '" + platform::printable(spec, kShown) +
+                   "' is not understood; use " + platform::printerFormNames();
+  return choice;
+}
+
+}  // namespace
+
+platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
+  if (options.output) return outputPort(*options.output, stdoutFd);
+  if (options.printer) return optionPort(*options.printer);
+  return platform::choosePrinterPort(setting);
+}
+
+}  // namespace cdinsert::command_line

@@ -1,0 +1,13 @@
+#pragma once
+#include "command_line/arguments.h"
+#include "platform/ports/printer_ports.h"
+
+namespace cdinsert::command_line {
+
+// The port of a command-line run: -o FILE (FILE.pdf and FILE.png through
+// the virtual printer, any other FILE the raw stream, "-" the raw stream on
+// `stdoutFd`, which must not be a terminal), else --printer, else the
+// CDINSERT_PRINTER `setting`. Opens nothing.
+platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd);
+
+}  // namespace cdinsert::command_line

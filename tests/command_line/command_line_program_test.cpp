@@ -1,0 +1,405 @@
+// The command-line front end through the real program, without a terminal
+// unless a test gives it one.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/ports/port_fixtures.h"
+#include "support/byte_diff.h"
+#include "support/captured_run.h"
+#include "support/insert_stream.h"
+#include "support/program_run.h"
+#include "support/terminal_modes.h"
+
+namespace cdinsert::test {
+namespace {
+
+constexpr int kInvalid = 2;
+constexpr int kPrinterFailed = 3;
+
+struct CommandLineTest : ::testing::Test {
+  ScratchDir dir;
+
+  std::string write(const std::string& name, const std::string& text) {
+    std::ofstream(dir.path(name), std::ios::binary) << text;
+    return dir.path(name);
+  }
+  CapturedRun run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), kProgram);
+    return runWithoutTerminal(args, env);
+  }
+  // Runs through a shell, for a redirection: "$0" is the program, "$@" `args`.
+  CapturedRun runShell(const std::string& script, std::vector<std::string> args) {
+    args.insert(args.begin(), {"/bin/sh", "-c", script, kProgram});
+    return runWithoutTerminal(args);
+  }
+};
+
+testing::AssertionResult exited(const CapturedRun& r, int status) {
+  if (!r.status || !WIFEXITED(*r.status) || WEXITSTATUS(*r.status) != status)
+    return testing::AssertionFailure()
+           << describeStatus(r.status) << ", not exit " << status << "; stderr:\n"
+           << r.err;
+  return testing::AssertionSuccess();
+}
+
+// One job of several inserts: the set-up codes once, then each insert.
+std::string streamOf(const std::vector<InsertStream>& inserts) {
+  std::string bytes(inserts.front().setup());
+  for (const InsertStream& insert : inserts) bytes += insert.bytes.substr(insert.setupLength);
+  return bytes;
+}
+
+TEST_F(CommandLineTest, OneInsertMakesItsPdfWithoutATerminal) {
+  const CapturedRun r =
+      run({"--title", "Summer Mix", "--line", "Side A", "-o", dir.path("card.pdf")});
+  ASSERT_TRUE(exited(r, 0));
+  EXPECT_EQ(r.err, "cdinsert: the insert is in " + dir.path("card.pdf") +
+                       "; print it at actual size (100 %), not \"fit to page\"\n");
+  EXPECT_EQ(r.out, "");
+  const CapturedRun info =
+      runWithoutTerminal({"/usr/bin/qpdf", "--show-npages", dir.path("card.pdf")});
+  ASSERT_TRUE(exited(info, 0));
+  EXPECT_EQ(info.out, "1\n");
+}
+
+TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
+  const std::string csv = write("mixes.csv",
+                                "title,line1,line2\r\n"
+                                "Summer Mix,Side A,Side B\r\n"
+                                "\"Road, Trip\",Caf\xc3\xa9\r\n"
+                                "Winter,,\r\n");
+  ASSERT_TRUE(exited(run({"--from", csv, "-o", dir.path("all.pdf")}), 0));
+  const CapturedRun info =
+      runWithoutTerminal({"/usr/bin/qpdf", "--show-npages", dir.path("all.pdf")});
+  EXPECT_EQ(info.out, "3\n");
+
+  ASSERT_TRUE(exited(run({"--from", csv, "-o", dir.path("page.png")}), 0));
+  for (const char* page : {"page.png", "page-2.png", "page-3.png"})
+    EXPECT_TRUE(std::filesystem::exists(dir.path(page))) << page;
+  EXPECT_FALSE(std::filesystem::exists(dir.path("page-4.png")));
+
+  const CapturedRun raw = runShell("f=$1; shift; exec \"$0\" \"$@\" < \"$f\"",
+                                   {csv, "--draft", "--from", "-", "-o", "-"});
+  ASSERT_TRUE(exited(raw, 0));
+  const std::string expected =
+      streamOf({expectedInsert("n", "Summer Mix", {"Side A", "Side B"}),
+                expectedInsert("n", "Road, Trip", {"Caf\x82"}), expectedInsert("n", "Winter", {})});
+  EXPECT_TRUE(sameBytes(expected, raw.out));
+}
+
+TEST_F(CommandLineTest, ThePrinterOptionsChooseThePort) {
+  const std::vector<std::string> elsewhere = {"CDINSERT_PRINTER=unix:" + dir.path("no-socket")};
+  const std::string expected = expectedInsert("y", "T", {"L"}).bytes;
+  ASSERT_TRUE(
+      exited(run({"--title", "T", "--line", "L", "-o", dir.path("raw.txt")}, elsewhere), 0));
+  EXPECT_TRUE(sameBytes(expected, readFile(dir.path("raw.txt"))));
+  ASSERT_TRUE(exited(
+      run({"--title", "T", "--line", "L", "--printer", "file:" + dir.path("p.prn")}, elsewhere),
+      0));
+  EXPECT_TRUE(sameBytes(expected, readFile(dir.path("p.prn"))));
+  ASSERT_TRUE(exited(
+      run({"--title", "T", "--line", "L"}, {"CDINSERT_PRINTER=file:" + dir.path("env.prn")}), 0));
+  EXPECT_TRUE(sameBytes(expected, readFile(dir.path("env.prn"))));
+}
+
+// Bad input: a message naming the record and the field, status 2, and
+// nothing printed: the output file is never made.
+struct BadInputCase {
+  const char* name;
+  std::vector<std::string> args;  // "CSV" stands for the file below
+  std::string csv;
+  std::string err;  // the whole of standard error, "CSV" for the file's path
+};
+
+void PrintTo(const BadInputCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class BadInput : public CommandLineTest, public testing::WithParamInterface<BadInputCase> {};
+
+TEST_P(BadInput, IsNamedAndNothingIsPrinted) {
+  const BadInputCase& c = GetParam();
+  const std::string csv = write("in.csv", c.csv);
+  std::vector<std::string> args = c.args;
+  for (std::string& arg : args)
+    if (arg == "CSV") arg = csv;
+  if (std::find(args.begin(), args.end(), "--printer") == args.end())
+    args.insert(args.end(), {"-o", dir.path("out.pdf")});
+  const CapturedRun r = run(args);
+  ASSERT_TRUE(exited(r, kInvalid));
+  std::string err = c.err;
+  for (std::size_t at; (at = err.find("CSV")) != std::string::npos;) err.replace(at, 3, csv);
+  EXPECT_EQ(r.err, err);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
+}
+
+const std::string kNothing = "cdinsert: nothing printed\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, BadInput,
+    testing::Values(
+        BadInputCase{"TitleTooLong",
+                     {"--title", std::string(43, 'x') + "\xc3\xa9\xc3\xa9"},
+                     "",
+                     "cdinsert: --title: 45 bytes in code page 437, 44 at most\n" + kNothing},
+        BadInputCase{"LineTooLong",
+                     {"--title", "t", "--line", std::string(23, 'l')},
+                     "",
+                     "cdinsert: --line 1: 23 bytes in code page 437, 22 at most\n" + kNothing},
+        BadInputCase{"ThirdLine",
+                     {"--title", "t", "--line", "1", "--line", "2", "--line", "3"},
+                     "",
+                     "cdinsert: --line 3: a third line; an insert has at most two\n" + kNothing},
+        BadInputCase{"LackingCharacter",
+                     {"--title", "Mix \xe2\x82\xac"},
+                     "",
+                     "cdinsert: --title: character 5 '\xe2\x82\xac' (U+20AC) is not in code page "
+                     "437\n" +
+                         kNothing},
+        BadInputCase{
+            "ControlCharacter",
+            {"--title", "t", "--line", "a\x1b[2J"},
+            "",
+            "cdinsert: --line 1: character 2 (U+001B) is a control character\n" + kNothing},
+        BadInputCase{"InvalidUtf8",
+                     {"--title", "caf\xe9"},
+                     "",
+                     "cdinsert: --title: invalid UTF-8 at byte 4\n" + kNothing},
+        BadInputCase{"BadRecordsAmongGoodOnes",
+                     {"--from", "CSV"},
+                     "title,line1,line2\ngood,a\n\xe2\x82\xac,b\nok,\"x\ty\"\n",
+                     "cdinsert: CSV: record 2 (line 3), title: character 1 '\xe2\x82\xac' (U+20AC) "
+                     "is not in code page 437\n"
+                     "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
+                     "character\n" +
+                         kNothing},
+        BadInputCase{"FourthColumn",
+                     {"--from", "CSV"},
+                     "a,b,c,d\n",
+                     "cdinsert: CSV: record 1 (line 1), column 4: a third line; an insert has at "
+                     "most two\n" +
+                         kNothing},
+        BadInputCase{"MalformedCsv",
+                     {"--from", "CSV"},
+                     "fine\n\"never closed\n",
+                     "cdinsert: CSV: line 2: a quoted field is never closed\n" + kNothing},
+        BadInputCase{
+            "MissingFile",
+            {"--from", "/nonexistent/x.csv"},
+            "",
+            "cdinsert: cannot read /nonexistent/x.csv: No such file or directory\n" + kNothing},
+        BadInputCase{"LineWithoutTitle",
+                     {"--line", "x"},
+                     "",
+                     "cdinsert: --line needs --title\n"
+                     "usage: cdinsert [--help | --version]\n"
+                     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o "
+                     "FILE]\n"
+                     "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
+                     "Try 'cdinsert --help'.\n"},
+        BadInputCase{"UnknownPrinter",
+                     {"--title", "t", "--printer", "smb:x"},
+                     "",
+                     "cdinsert: --printer 'smb:x' is not understood; use a device path "
+                     "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH\n"}),
+    CaseName());
+
+TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {
+  std::string csv;
+  for (int i = 0; i < 12; ++i) csv += std::string(45, 't') + "\n";
+  const CapturedRun r = run({"--from", write("long.csv", csv), "-o", dir.path("out.prn")});
+  ASSERT_TRUE(exited(r, kInvalid));
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 12);
+  EXPECT_TRUE(
+      r.err.ends_with(", title: 45 bytes in code page 437, 44 at most\n"
+                      "cdinsert: and 2 more\n"
+                      "cdinsert: nothing printed\n"))
+      << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path("out.prn")));
+}
+
+TEST_F(CommandLineTest, StandardOutputThatIsATerminalIsRefused) {
+  PtySession s(programOptions({}, {"--title", "t", "-o", "-"}));
+  ASSERT_TRUE(s.exitsWith(kInvalid));
+  EXPECT_EQ(s.outputBytes(), 0u);
+  EXPECT_EQ(s.errorOutput(),
+            "cdinsert: -o -: standard output is a terminal; send it to a file or a pipe\n");
+}
+
+// A printer that fails: status 3, the trap's words, the port and its
+// reason, and how far the job got.
+TEST_F(CommandLineTest, APrinterFailureIsStatus3WithTheTrapsWords) {
+  PrinterEmulator printer;
+  const std::string first = expectedInsert("y", "one", {}).bytes;
+  printer.answerAt(first.size() + 100, 0x20);
+  const std::string csv = write("three.csv", "one\ntwo\nthree\n");
+  const CapturedRun r = run({"--from", csv}, {printer.environmentEntry()});
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_EQ(r.err,
+            "cdinsert: the printer failed: error 27 - Out of Paper... Is the printer ready?\n"
+            "cdinsert: printer unix:" +
+                printer.path() +
+                ": printer answered status 0x20\n"
+                "cdinsert: 1 of 3 inserts sent before the failure\n");
+
+  const CapturedRun absent = run({"--title", "t", "--printer", "unix:" + dir.path("none")});
+  ASSERT_TRUE(exited(absent, kPrinterFailed));
+  EXPECT_EQ(absent.err,
+            "cdinsert: the printer failed: error 24 - Device timeout\n"
+            "cdinsert: printer unix:" +
+                dir.path("none") +
+                ": No such file or directory\n"
+                "cdinsert: 0 of 1 insert sent before the failure\n");
+}
+
+TEST_F(CommandLineTest, ARendererThatCannotWriteIsAPrinterFailure) {
+  const CapturedRun r = run({"--title", "t", "-o", dir.path("missing/card.pdf")});
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_TRUE(
+      r.err.starts_with("cdinsert: the printer failed: error 57 - Device I/O error\n"
+                        "cdinsert: printer pdf:" +
+                        dir.path("missing/card.pdf") + ": "))
+      << r.err;
+  EXPECT_TRUE(r.err.ends_with("\ncdinsert: 1 of 1 insert sent before the failure\n")) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
+}
+
+// The progress line: on a terminal only, counting the inserts.
+TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
+  const std::string csv = write("three.csv", "one\ntwo\nthree\n");
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                  kProgram,  csv,  dir.path("out.prn")};
+  PtySession s(options);
+  ASSERT_TRUE(s.exitsWith(0));
+  EXPECT_EQ(s.row(1), "cdinsert: 3 of 3 inserts sent");
+  EXPECT_TRUE(s.row(2).starts_with("cdinsert: the printer stream is in ")) << s.row(2);
+  EXPECT_TRUE(sameModes(s.initialModes(), s.modes()));
+
+  const CapturedRun piped = run({"--from", csv, "-o", dir.path("out.prn")});
+  ASSERT_TRUE(exited(piped, 0));
+  EXPECT_EQ(piped.err, "cdinsert: the printer stream is in " + dir.path("out.prn") + "\n");
+}
+
+// SIGINT, SIGTERM and SIGHUP end a run that waits on its printer at once:
+// a message, status 128 + the signal, and the terminal never touched.
+TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
+  std::string csv;
+  for (int i = 0; i < 100; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  write("many.csv", csv);
+  for (const auto& [signal, name] :
+       {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
+    SCOPED_TRACE(name);
+    const std::string fifo = dir.path(std::string("fifo-") + name);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never read
+    ASSERT_GE(reader, 0);
+    PtyOptions options = programOptions({});
+    options.argv = {
+        "/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o - > \"$2\"", kProgram, dir.path("many.csv"),
+        fifo};
+    PtySession s(options);
+    // The pipe fills up, and then the port waits for room.
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    for (int before = -1, now = 0;
+         (now == 0 || now != before) && std::chrono::steady_clock::now() < deadline;) {
+      before = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ioctl(reader, FIONREAD, &now);
+    }
+    s.signal(signal);
+    ASSERT_TRUE(s.exitsWith(128 + signal, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(s.errorOutput().starts_with(std::string("cdinsert: ended by ") + name +
+                                            " before the job was done; "))
+        << s.errorOutput();
+    EXPECT_TRUE(s.errorOutput().ends_with(" of 100 inserts sent\n")) << s.errorOutput();
+    EXPECT_EQ(s.outputBytes(), 0u);
+    EXPECT_TRUE(sameModes(s.initialModes(), s.modes()));
+    close(reader);
+  }
+}
+
+// A job ended by a signal leaves nothing half-written: an earlier file of the
+// name stays as it was, and no temporary is left beside it.
+TEST_F(CommandLineTest, ASignalMidJobLeavesAnEarlierFileAsItWas) {
+  std::string csv;
+  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  const std::string many = write("many.csv", csv);
+  for (const char* name : {"earlier.prn", "earlier.pdf"}) {
+    SCOPED_TRACE(name);
+    write(name, "the earlier file");
+    PtyOptions options = programOptions({});
+    options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                    kProgram,  many, dir.path(name)};
+    PtySession s(options);
+    ASSERT_TRUE(
+        s.waitUntil([](const PtySession& t) { return t.row(1).ends_with(" of 2000 inserts sent"); },
+                    "the first insert sent"));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.exitsWith(128 + SIGTERM));
+    EXPECT_EQ(readFile(dir.path(name)), "the earlier file");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+      ++files;
+    EXPECT_EQ(files, 2u + (std::string(name) == "earlier.pdf")) << "no temporary left";
+  }
+}
+
+// The same answers give the same bytes, whichever front end takes them.
+struct SameAnswers {
+  const char* name;
+  std::string quality;
+  std::string title;  // UTF-8, typed as it is
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const SameAnswers& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SameBytesAsTheDialogue : public CommandLineTest,
+                               public testing::WithParamInterface<SameAnswers> {};
+
+TEST_P(SameBytesAsTheDialogue, ForTheSameAnswers) {
+  const SameAnswers& c = GetParam();
+  ProgramRun dialogue({"CDINSERT_PRINTER=file:" + dir.path("dialogue.prn")});
+  ASSERT_TRUE(dialogue.answerQuality(c.quality));
+  ASSERT_TRUE(dialogue.enterTitle(c.title));
+  ASSERT_TRUE(dialogue.answerCount(std::to_string(c.lines.size())));
+  for (std::size_t k = 1; k <= c.lines.size(); ++k)
+    ASSERT_TRUE(dialogue.enterCoverLine(static_cast<int>(k), c.lines[k - 1]));
+  ASSERT_TRUE(dialogue.terminal.exitsWith(0));
+  EXPECT_EQ(dialogue.terminal.errorOutput(),
+            "cdinsert: the printer stream is in " + dir.path("dialogue.prn") + "\n");
+
+  std::vector<std::string> args = {"--title", c.title};
+  for (const std::string& line : c.lines) args.insert(args.end(), {"--line", line});
+  if (c.quality == "n") args.push_back("--draft");
+  args.insert(args.end(), {"-o", dir.path("command-line.prn")});
+  ASSERT_TRUE(exited(run(args), 0));
+  const std::string dialogueBytes = readFile(dir.path("dialogue.prn"));
+  ASSERT_FALSE(dialogueBytes.empty());
+  EXPECT_TRUE(sameBytes(dialogueBytes, readFile(dir.path("command-line.prn"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, SameBytesAsTheDialogue,
+    testing::Values(SameAnswers{"NlqLargeTitleTwoAccentedLines",
+                                "y",
+                                "Caf\xc3\xa9 del Mar",
+                                {"Side A \xc2\xbd", "\xc3\x9c\xc3\xb1 \xe2\x95\x90"}},
+                    SameAnswers{
+                        "DraftNormalWidthOneLine", "n", std::string(30, 'W') + "\xc3\xa8", {"x"}},
+                    SameAnswers{"EmptyTitleNoLines", "y", "", {}}),
+    CaseName());
+
+}  // namespace
+}  // namespace cdinsert::test

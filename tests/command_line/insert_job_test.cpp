@@ -1,0 +1,83 @@
+#include "command_line/insert_job.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fakes.h"
+#include "services/errors.h"
+#include "support/byte_diff.h"
+#include "support/insert_stream.h"
+
+namespace cdinsert::command_line {
+namespace {
+
+struct InsertJobTest : ::testing::Test {
+  fakes::FakePrintWatch watch;
+  fakes::RecordingPort port;
+  PrinterChannel printer{watch, port};
+  std::vector<std::size_t> sent;
+
+  void print(const std::vector<InsertText>& inserts, bool draft) {
+    printInserts(printer, watch, inserts, draft, [&](std::size_t n) { sent.push_back(n); });
+  }
+};
+
+const std::vector<InsertText> kThree = {
+    {"Summer Mix", {"Side A", "Side B"}},
+    {std::string(30, 'T'), {}},
+    {"", {"\x82t\xE9"}},
+};
+
+// The stream of one insert without its set-up codes.
+std::string coverOf(const std::string& nlq, const InsertText& insert) {
+  const test::InsertStream stream = test::expectedInsert(nlq, insert.title, insert.lines);
+  return stream.bytes.substr(stream.setupLength);
+}
+
+TEST_F(InsertJobTest, OneInsertIsTheDialoguesStream) {
+  print({kThree[0]}, false);
+  EXPECT_TRUE(test::sameBytes(test::expectedInsert("y", "Summer Mix", {"Side A", "Side B"}).bytes,
+                              port.bytes));
+  EXPECT_EQ(port.jobsEnded, 1);
+  EXPECT_EQ(sent, std::vector<std::size_t>{1});
+  EXPECT_EQ(watch.rows, 29);
+}
+
+TEST_F(InsertJobTest, SeveralInsertsAreOneJobWithTheSetUpCodesOnce) {
+  print(kThree, true);
+  std::string expected(test::expectedInsert("n", "", {}).setup());
+  for (const InsertText& insert : kThree) expected += coverOf("n", insert);
+  EXPECT_TRUE(test::sameBytes(expected, port.bytes));
+  EXPECT_EQ(port.jobsEnded, 1) << "the job ends once, after the last insert";
+  EXPECT_EQ(sent, (std::vector<std::size_t>{1, 2, 3}));
+}
+
+TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
+  const std::size_t firstLength =
+      test::expectedInsert("y", kThree[0].title, kThree[0].lines).bytes.size();
+  port.failAt = firstLength + 10;
+  port.failStatus = kStatusOutOfPaper;
+  try {
+    print(kThree, false);
+    ADD_FAILURE() << "no error raised";
+  } catch (const RaisedError& error) {
+    EXPECT_EQ(error.number, kPrinterOutOfPaper);
+  }
+  EXPECT_EQ(sent, std::vector<std::size_t>{1});
+  EXPECT_EQ(port.jobsEnded, 0) << "a failed job is never complete";
+}
+
+TEST_F(InsertJobTest, AFailureAtTheEndOfTheJobIsTheLastBytesFailure) {
+  port.endStatus = kStatusIoError;
+  EXPECT_THROW(print(kThree, false), RaisedError);
+  EXPECT_EQ(sent, (std::vector<std::size_t>{1, 2, 3}));
+}
+
+TEST_F(InsertJobTest, ABreakEndsTheJobBeforeTheNextText) {
+  watch.breakPending = true;
+  EXPECT_THROW(print(kThree, false), ProgramEnd);
+  EXPECT_EQ(port.bytes, "") << "the set-up codes are texts too";
+  EXPECT_EQ(port.jobsEnded, 0);
+}
+
+}  // namespace
+}  // namespace cdinsert::command_line
