@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
@@ -47,6 +48,29 @@ void write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The renderers running with `path` among their arguments, found in /proc
+// by their command lines (a zombie has none: see gone()).
+std::vector<pid_t> renderersWriting(const std::string& path) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::vector<std::string> words;
+    std::istringstream line(contents(entry.path() / "cmdline"));
+    for (std::string word; std::getline(line, word, '\0');) words.push_back(word);
+    if (!words.empty() && words.front().ends_with("/cdinsert-render") &&
+        std::find(words.begin(), words.end(), path) != words.end())
+      found.push_back(std::stoi(pid));
+  }
+  return found;
+}
+
+// Whether nothing is left of process `pid`: no process, no zombie.
+bool gone(pid_t pid) {
+  return !std::filesystem::exists("/proc/" + std::to_string(pid));
+}
+
 // NLQ off, a title, no cover line: the whole insert goes out after the count.
 testing::AssertionResult printInsert(ProgramRun& run) {
   testing::AssertionResult ok = run.answerQuality("n");
@@ -71,7 +95,8 @@ void PrintTo(const CompleteRun& c, std::ostream* out) {
 class OutputFileRun : public testing::TestWithParam<CompleteRun> {};
 
 // The earlier file is replaced only once the job is complete, by the whole
-// output, and one line on standard error says where it is.
+// output, with no temporary left beside it, and one line on standard error
+// says where it is.
 TEST_P(OutputFileRun, PutsTheWholeOutputInPlaceAndSaysWhere) {
   const CompleteRun& c = GetParam();
   OutputFolder folder;
@@ -102,23 +127,49 @@ INSTANTIATE_TEST_SUITE_P(Outputs, OutputFileRun,
                                                      "cdinsert: the insert is in "}),
                          CaseName());
 
+struct AbandonedRun {
+  const char* name;
+  const char* prefix;
+  const char* file;
+  bool renders;  // whether a renderer takes the stream
+};
+
+void PrintTo(const AbandonedRun& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class AbandonedOutputRun : public testing::TestWithParam<AbandonedRun> {};
+
 // Ctrl-\ at the first cover line, after the set-up codes: the earlier
-// capture stays as it was, with nothing beside it, and nothing is told.
-TEST(OutputFile, ARunThatEndsBeforeTheJobIsCompleteKeepsTheEarlierFile) {
+// capture stays as it was, with nothing beside it, nothing is told, and the
+// renderer that took the set-up codes is gone, neither left running nor
+// left unreaped.
+TEST_P(AbandonedOutputRun, KeepsTheEarlierFile) {
+  const AbandonedRun& c = GetParam();
   OutputFolder folder;
-  const std::string target = folder.path("insert.prn");
+  const std::string target = folder.path(c.file);
   const std::string earlier = expectedInsert("y", "An earlier insert", {"Side A"}).bytes;
   write(target, earlier);
-  ProgramRun run({"CDINSERT_PRINTER=file:" + target});
+  ProgramRun run({std::string("CDINSERT_PRINTER=") + c.prefix + target});
   ASSERT_TRUE(run.answerQuality("n"));
   ASSERT_TRUE(run.enterTitle("Title"));
   ASSERT_TRUE(run.answerCount("1"));
   ASSERT_TRUE(run.waitForCoverLine(1));
+  const std::vector<pid_t> renderers = renderersWriting(target);
+  ASSERT_EQ(renderers.size(), c.renders ? 1u : 0u);
   run.terminal.type("\x1c");
   EXPECT_TRUE(run.endsCleanly());
-  EXPECT_EQ(folder.names(), std::vector<std::string>{"insert.prn"});
+  EXPECT_EQ(folder.names(), std::vector<std::string>{c.file});
   EXPECT_EQ(contents(target), earlier);
+  for (const pid_t pid : renderers) EXPECT_TRUE(gone(pid));
+  EXPECT_EQ(renderersWriting(target), std::vector<pid_t>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Outputs, AbandonedOutputRun,
+                         testing::Values(AbandonedRun{"RawStream", "file:", "insert.prn", false},
+                                         AbandonedRun{"Pdf", "pdf:", "insert.pdf", true},
+                                         AbandonedRun{"Png", "png:", "insert.png", true}),
+                         CaseName());
 
 // Beyond the file size limit (ulimit -f) the write fails: error 57 under the
 // dots, no partial file, the earlier one kept, and no death by SIGXFSZ.
@@ -194,25 +245,46 @@ TEST(VirtualPrinter, ARendererThatFailsIsAnErrorOfTheRun) {
                 "\n");
 }
 
-// The real renderer on an output it cannot write: an error of the run, with
-// the file named on standard error, never the success screen.
-TEST(VirtualPrinter, AnOutputThatCannotBeWrittenIsAnErrorOfTheRun) {
+struct UnwritableOutput {
+  const char* name;
+  std::string target;  // under the test's folder unless it starts with '/'
+  bool directory;      // made as a folder before the run
+  std::string reason;
+};
+
+void PrintTo(const UnwritableOutput& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class UnwritablePdf : public testing::TestWithParam<UnwritableOutput> {};
+
+// The real renderer on an output it cannot write: error 57 under "Working."
+// and its dots, never the success screen, and one line on standard error
+// that names the file and the reason.
+TEST_P(UnwritablePdf, IsAnErrorOfTheRun) {
+  const UnwritableOutput& c = GetParam();
   OutputFolder folder;
-  const std::string target = folder.path("missing/insert.pdf");
+  const std::string target = c.target.starts_with('/') ? c.target : folder.path(c.target);
+  if (c.directory) std::filesystem::create_directory(target);
   ProgramRun run({"CDINSERT_PRINTER=pdf:" + target});
   ASSERT_TRUE(printInsert(run));
-  ASSERT_TRUE(run.terminal.waitUntil(
-      [](const PtySession& t) {
-        for (int row = 10; row <= 25; ++row)
-          if (t.row(row) == kTrapLine) return true;
-        return false;
-      },
-      kTrapLine));
+  ASSERT_TRUE(run.waitForRows(14, {kTrapLine}));
   ASSERT_TRUE(run.terminal.exitsWith(0));
-  EXPECT_TRUE(run.toldPrinterFault("pdf:" + target));
-  EXPECT_NE(run.terminal.errorOutput().find("renderer failed"), std::string::npos);
-  EXPECT_EQ(run.terminal.row(15), "") << "the success screen";
+  EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(rowsOf(run.terminal, 13, 17),
+            (std::vector<std::string>{workingLine(29), kTrapLine, "", "", ""}));
+  EXPECT_EQ(run.terminal.errorOutput(), "cdinsert: printer pdf:" + target +
+                                            ": renderer failed (exit status 1): cdinsert-render: " +
+                                            target + ": " + c.reason + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, UnwritablePdf,
+    testing::Values(UnwritableOutput{"MissingFolder", "missing/insert.pdf", false,
+                                     "No such file or directory"},
+                    UnwritableOutput{"Directory", "insert.pdf", true, "Is a directory"},
+                    UnwritableOutput{"FullDevice", "/dev/full", false, "No space left on device"}),
+    CaseName());
 
 }  // namespace
 }  // namespace cdinsert::test

@@ -87,11 +87,7 @@ TEST(StalledPrinter, CtrlBackslashEndsTheRunAtOnce) {
   InsertStream expected = expectedInsert("n", "Title", {});
   const size_t silent = expected.bodyRowStart(3);
   ProgramRun run;
-  run.printer.silentFrom(silent);
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
-  ASSERT_TRUE(run.printer.waitForBytes(silent + 1));
+  ASSERT_TRUE(run.printIntoSilence(silent));
   ASSERT_TRUE(run.terminal.waitForText(13, "Working..."));
   run.terminal.type("\x1c");
   EXPECT_TRUE(run.endsCleanly());

@@ -25,11 +25,7 @@ TEST(SilentPrinter, TimesOutAfterTwentySeconds) {
   InsertStream expected = expectedInsert("n", "Title", {});
   const size_t silent = expected.bodyRowStart(3);
   ProgramRun run;
-  run.printer.silentFrom(silent);
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
-  ASSERT_TRUE(run.printer.waitForBytes(silent + 1));
+  ASSERT_TRUE(run.printIntoSilence(silent));
   ASSERT_TRUE(run.waitForRows(14, {kTrapLine}, 30s));
   auto shown = std::chrono::steady_clock::now();
   std::vector<ReceivedByte> received = run.printer.received();

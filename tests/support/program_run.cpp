@@ -131,6 +131,14 @@ testing::AssertionResult ProgramRun::enterCoverLine(int k, std::string_view keys
   return typed(waitForCoverLine(k), terminal, keys);
 }
 
+testing::AssertionResult ProgramRun::printIntoSilence(std::size_t silent) {
+  printer.silentFrom(silent);
+  if (testing::AssertionResult answered = answerQuality("n"); !answered) return answered;
+  if (testing::AssertionResult answered = enterTitle("Title"); !answered) return answered;
+  if (testing::AssertionResult answered = answerCount("0"); !answered) return answered;
+  return printer.waitForBytes(silent + 1);
+}
+
 testing::AssertionResult ProgramRun::endsCleanly() {
   if (testing::AssertionResult exited = terminal.exitsWith(0); !exited) return exited;
   if (testing::AssertionResult restored = terminalRestored(); !restored) return restored;
