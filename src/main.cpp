@@ -17,6 +17,7 @@
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
 #include "platform/monotonic_clock.h"
+#include "platform/ports/cups_printers.h"
 #include "platform/ports/printer_ports.h"
 #include "platform/posix_terminal.h"
 #include "services/break_request.h"
@@ -33,11 +34,11 @@ constexpr int kOutputFailedStatus = 1;
 constexpr int kInternalErrorStatus = 70;
 
 constexpr const char* kUsage =
-    "usage: cdinsert [--help | --version]\n"
+    "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n";
 constexpr const char* kHelpStart =
-    "usage: cdinsert [--help | --version]\n"
+    "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
     "\n"
@@ -60,6 +61,7 @@ constexpr const char* kHelpStart =
     "\n"
     "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
 constexpr const char* kHelpEnd =
+    "--printers lists the CUPS destinations and the CDINSERT_PRINTER value of each.\n"
     "\n"
     "See man cdinsert and the README.\n";
 
@@ -136,6 +138,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
+  if (isOnly(arguments, "--printers")) return platform::listCupsPrinters(stdout, stderr);
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--line", "x"},
                      "",
                      "cdinsert: --line needs --title\n"
-                     "usage: cdinsert [--help | --version]\n"
+                     "usage: cdinsert [--help | --version | --printers]\n"
                      "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o "
                      "FILE]\n"
                      "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--printer", "smb:x"},
                      "",
                      "cdinsert: --printer 'smb:x' is not understood; use a device path "
-                     "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH\n"}),
+                     "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH, png:PATH, "
+                     "cups:QUEUE or print:QUEUE\n"}),
     CaseName());
 
 TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {

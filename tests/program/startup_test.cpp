@@ -55,6 +55,10 @@ TEST_P(InfoOption, PrintsToStandardOutputAndLeavesTheTerminalAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Startup, InfoOption,
                          testing::Values(InfoCase{"Help", "--help", "cdinsert"},
+                                         InfoCase{"HelpNamesTheCupsForms", "--help", "cups:QUEUE"},
+                                         InfoCase{"HelpNamesPrintAtFullSize", "--help",
+                                                  "print:QUEUE"},
+                                         InfoCase{"HelpNamesTheListing", "--help", "--printers"},
                                          InfoCase{"Version", "--version", kVersion}),
                          CaseName());
 
@@ -144,7 +148,7 @@ TEST(Startup, UnknownPrinterFormIsRefusedBeforeTheTerminalIsTouched) {
   ASSERT_TRUE(s.exitsWith(2));
   expectTerminalUntouched(s);
   EXPECT_TRUE(isOneLine(s.errorOutput())) << s.errorOutput();
-  for (const char* form : {"file:", "unix:", "pdf:", "png:"}) {
+  for (const char* form : {"file:", "unix:", "pdf:", "png:", "cups:", "print:"}) {
     EXPECT_NE(s.errorOutput().find(form), std::string::npos) << s.errorOutput();
   }
 }

@@ -70,8 +70,9 @@ TEST(TypicalRun, ShowsEveryScreenAndPrintsTheWholeInsert) {
     EXPECT_NE(t.row(r), "") << "contact line on row " << r;
     contacts += t.row(r) + "\n";
   }
-  for (const char* word : {"cdinsert", "README", "man cdinsert", "CDINSERT_PRINTER", "file:PATH",
-                           "unix:PATH", "pdf:PATH", "png:PATH", "/dev/usb/lp0"}) {
+  for (const char* word :
+       {"cdinsert", "README", "man cdinsert", "CDINSERT_PRINTER", "file:PATH", "unix:PATH",
+        "pdf:PATH", "png:PATH", "/dev/usb/lp0", "cups:QUEUE", "print:QUEUE"}) {
     EXPECT_NE(contacts.find(word), std::string::npos) << word << " in\n" << contacts;
   }
   EXPECT_NE(contacts.find(kVersion), std::string::npos) << contacts;

@@ -20,7 +20,8 @@ std::string_view nameOf(std::string_view entry) {
 
 bool isDropped(std::string_view name) {
   return name == "LANG" || name == "LANGUAGE" || name.starts_with("LC_") || name == "TERM" ||
-         name == "COLUMNS" || name == "LINES" || name.starts_with("CDINSERT_");
+         name == "COLUMNS" || name == "LINES" || name.starts_with("CDINSERT_") ||
+         name.starts_with("CUPS_") || name == "PRINTER" || name == "LPDEST";
 }
 
 void setEntry(std::vector<std::string>& env, const std::string& entry) {

@@ -1,8 +1,10 @@
 #include "platform/ports/printer_ports.h"
 
 #include <array>
+#include <cstdlib>
 #include <string_view>
 
+#include "platform/ports/cups_port.h"
 #include "platform/ports/device_port.h"
 #include "platform/ports/file_port.h"
 #include "platform/ports/port_text.h"
@@ -40,6 +42,13 @@ PortChoice renderTo(RenderFormat format, std::string_view path) {
   return made<RenderPort>(format, std::string(path), findRenderer());
 }
 
+// An empty queue is the user's default destination.
+PortChoice cupsQueue(CupsDocument document, std::string_view queue) {
+  return made<CupsPort>(document, std::string(queue),
+                        document == CupsDocument::kPdf ? findRenderer() : "",
+                        cupsWatchDeadline(std::getenv("CDINSERT_CUPS_DEADLINE")));
+}
+
 constexpr std::array kForms{
     PrinterForm{"/", "/dev/...", "a device path (the default: /dev/usb/lp0)", "that printer device",
                 false,
@@ -55,6 +64,12 @@ constexpr std::array kForms{
     PrinterForm{"png:", "png:PATH", "png:PATH",
                 "the insert rendered at true scale as a PNG (300 dpi)", false,
                 [](std::string_view rest) { return renderTo(RenderFormat::kPng, rest); }},
+    PrinterForm{"cups:", "cups:QUEUE", "cups:QUEUE",
+                "the raw stream as a job on a CUPS queue (cups: the default)", true,
+                [](std::string_view rest) { return cupsQueue(CupsDocument::kRaw, rest); }},
+    PrinterForm{"print:", "print:QUEUE", "print:QUEUE",
+                "the PDF at 100 % on a CUPS printer (print: the default)", true,
+                [](std::string_view rest) { return cupsQueue(CupsDocument::kPdf, rest); }},
 };
 
 std::string helpLine(std::string_view usage, std::string_view help) {

@@ -23,6 +23,10 @@ TEST(ChoosePrinterPort, AcceptsEachFormUnderItsName) {
       {"unix:/tmp/emu.sock", "unix:/tmp/emu.sock"},
       {"pdf:insert.pdf", "pdf:insert.pdf"},
       {"png:out/insert.png", "png:out/insert.png"},
+      {"cups:epson", "cups:epson"},
+      {"cups:", "cups:"},
+      {"print:laser", "print:laser"},
+      {"print:", "print:"},
   };
   for (const auto& known : cases) {
     SCOPED_TRACE(known.setting ? known.setting : "(unset)");
@@ -34,8 +38,8 @@ TEST(ChoosePrinterPort, AcceptsEachFormUnderItsName) {
 }
 
 TEST(ChoosePrinterPort, RejectsOtherFormsNamingTheAcceptedOnes) {
-  const char* cases[] = {
-      "lpt1", "tcp:x", "file:", "unix:", "pdf:", "png:", "dev/lp0", "FILE:x", " /dev/lp0", "prn"};
+  const char* cases[] = {"lpt1",    "tcp:x",  "file:",     "unix:", "pdf:",   "png:",
+                         "dev/lp0", "FILE:x", " /dev/lp0", "prn",   "CUPS:q", "cups"};
   for (const char* setting : cases) {
     SCOPED_TRACE(setting);
     const PortChoice choice = choosePrinterPort(setting);
@@ -44,7 +48,8 @@ TEST(ChoosePrinterPort, RejectsOtherFormsNamingTheAcceptedOnes) {
   }
   EXPECT_EQ(choosePrinterPort("lpt1").error,
             "cdinsert: CDINSERT_PRINTER=\"lpt1\" is not understood; use a device path "
-            "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH");
+            "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH, png:PATH, cups:QUEUE or "
+            "print:QUEUE");
 }
 
 // The virtual printer writes a file, never standard output.
@@ -62,7 +67,8 @@ TEST(ChoosePrinterPort, RefusesAPictureOnStandardOutput) {
 TEST(PrinterForms, HelpListsEveryFormTheErrorNames) {
   const std::string help = printerFormsHelp();
   EXPECT_TRUE(help.starts_with("  unset or empty   /dev/usb/lp0, else /dev/lp0\n")) << help;
-  for (const char* form : {"file:PATH", "unix:PATH", "pdf:PATH", "png:PATH"}) {
+  for (const char* form :
+       {"file:PATH", "unix:PATH", "pdf:PATH", "png:PATH", "cups:QUEUE", "print:QUEUE"}) {
     SCOPED_TRACE(form);
     EXPECT_NE(help.find("\n  " + std::string(form) + " "), std::string::npos) << help;
     EXPECT_NE(printerFormNames().find(form), std::string::npos);
@@ -77,9 +83,9 @@ TEST(ChoosePrinterPort, ShowsControlBytesOfASettingHarmlessly) {
 
 TEST(ChoosePrinterPort, ARunThatNeverPrintsLeavesNothingBehind) {
   test::ScratchDir dir;
-  for (const std::string& setting :
-       {"file:" + dir.path("a.prn"), "pdf:" + dir.path("b.pdf"), "png:" + dir.path("c.png"),
-        "unix:" + dir.path("d.sock"), dir.path("e")}) {
+  for (const std::string& setting : {"file:" + dir.path("a.prn"), "pdf:" + dir.path("b.pdf"),
+                                     "png:" + dir.path("c.png"), "unix:" + dir.path("d.sock"),
+                                     dir.path("e"), std::string("cups:q"), std::string("print:")}) {
     SCOPED_TRACE(setting);
     PortChoice choice = choosePrinterPort(setting.c_str());
     ASSERT_NE(choice.port, nullptr);

@@ -1,0 +1,71 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/ports/cups_connection.h"
+#include "platform/ports/cups_status.h"
+#include "platform/ports/port_base.h"
+
+namespace cdinsert::platform {
+
+// What goes to the queue: the printer stream itself, or the virtual
+// printer's PDF of it.
+enum class CupsDocument { kRaw, kPdf };
+
+// How long a job handed to CUPS may take before it counts as not taken
+// (time-out): enough for the scheduler to start it, for a filter chain and a
+// printer waking from sleep to print one page, and for a dot-matrix printer
+// to take a few kilobytes; beyond that the printer is not answering.
+inline constexpr std::chrono::milliseconds kCupsWatchDeadline{60'000};
+// How long the end of a failed job waits for the scheduler to cancel it.
+inline constexpr std::chrono::milliseconds kCupsCancelWait{5'000};
+
+// The watch deadline: `setting` (CDINSERT_CUPS_DEADLINE, in seconds) when it
+// is a positive number, else kCupsWatchDeadline.
+std::chrono::milliseconds cupsWatchDeadline(const char* setting);
+
+// A CUPS queue (empty: the user's default destination). The queue is looked
+// at when the first byte comes; the bytes are collected, and the job is sent
+// and watched once it is complete, so its fate is the last byte's status.
+class CupsPort final : public PortBase {
+ public:
+  CupsPort(CupsDocument document, std::string queue, std::string renderer,
+           std::chrono::milliseconds deadline = kCupsWatchDeadline);
+
+ private:
+  uint8_t deliver(uint8_t byte) override;
+  uint8_t completeJob() override;
+  // A job never sent leaves nothing in CUPS; one sent is CUPS's.
+  void release(bool) override { connection_.close(); }
+
+  uint8_t checkQueue();
+  // Whether the queue takes jobs now; remembers its reasons.
+  uint8_t judgeQueue(ipp_t* queue);
+  uint8_t findDefaultQueue();
+  uint8_t renderPdf(std::string& document, std::string& media);
+  uint8_t sendJob(const std::string& document, const std::string& media,
+                  PortClock::time_point deadline);
+  uint8_t watchJob(PortClock::time_point deadline);
+  // One look at the job and its printer; false when the scheduler gave no answer.
+  bool lookAtJob(PortClock::time_point deadline, JobView& view);
+  std::string describe(const JobView& view) const;
+  uint8_t jobFailed(uint8_t status, const std::string& what);
+  uint8_t schedulerFailed(const std::string& what);
+  uint8_t leftQueued();
+  std::string cancelJob();
+
+  CupsDocument document_;
+  std::string queue_;
+  std::string renderer_;
+  std::chrono::milliseconds deadline_;
+  CupsConnection connection_;
+  bool checked_ = false;
+  std::vector<std::string> reasonsBefore_;
+  std::string stateMessage_;
+  std::string bytes_;
+  int jobId_ = 0;
+  bool cancelling_ = false;  // a pending break must not cut the cancel short
+};
+
+}  // namespace cdinsert::platform

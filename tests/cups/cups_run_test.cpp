@@ -1,0 +1,223 @@
+// The whole program printing through a private CUPS scheduler.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+#include "render/png_image.h"
+#include "support/byte_diff.h"
+#include "support/captured_run.h"
+#include "support/insert_stream.h"
+#include "support/private_cupsd.h"
+#include "support/program_run.h"
+
+namespace cdinsert::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kOutOfPaper = "error 27 - Out of Paper... Is the printer ready?";
+const std::vector<std::string> kCoverLines = {"First line", "Second"};
+
+std::string readWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> withCupsd(const PrivateCupsd& cupsd, std::vector<std::string> env) {
+  for (const std::string& entry : cupsd.environment()) env.push_back(entry);
+  return env;
+}
+
+// The typical answers: NLQ, a title, two cover lines; then the closing
+// screen. A printer says nothing on standard error; a file says where it is.
+testing::AssertionResult printTypicalInsert(ProgramRun& run, bool toFile = false) {
+  for (auto step : {run.answerQuality("y"), run.enterTitle("Hello World"), run.answerCount("2"),
+                    run.enterCoverLine(1, kCoverLines[0]), run.enterCoverLine(2, kCoverLines[1])})
+    if (!step) return step;
+  if (auto closing = run.terminal.waitForText(15, kFoldHint); !closing) return closing;
+  return toFile ? run.terminal.exitsWith(0) : run.endsCleanly();
+}
+
+TEST(CupsRun, RawJobHoldsExactlyTheBytesTheFilePortWrites) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  const std::string file = cupsd.folder() + "/insert.prn";
+  {
+    ProgramRun run({"CDINSERT_PRINTER=file:" + file});
+    ASSERT_TRUE(printTypicalInsert(run, true));
+  }
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
+  ASSERT_TRUE(printTypicalInsert(run));
+  const std::string written = readWhole(file);
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "Hello World", kCoverLines).bytes, written));
+  EXPECT_TRUE(sameBytes(written, readWhole(cupsd.jobFile("q"))));
+}
+
+TEST(CupsRun, EmptyQueueMeansTheUsersDefaultDestination) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  ASSERT_TRUE(cupsd.addQueue("mine", "take"));
+  cupsd.client("lpadmin", {"-d", "q"});
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:", "PRINTER=mine"}));
+  ASSERT_TRUE(printTypicalInsert(run));
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "Hello World", kCoverLines).bytes,
+                        readWhole(cupsd.jobFile("mine"))));
+}
+
+// The set-up codes are taken at the count question; the job is not
+// complete, so a break at the first cover line leaves CUPS without a job.
+TEST(CupsRun, RunEndedBeforeTheJobIsCompleteSendsNothing) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
+  ASSERT_TRUE(run.answerQuality("y"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("2"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  run.terminal.type("\x1c");
+  ASSERT_TRUE(run.endsCleanly());
+  EXPECT_EQ(cupsd.client("lpstat", {"-W", "all", "-o", "q"}).out, "");
+  EXPECT_NE(cupsd.accessLog().find("Get-Printer-Attributes"), std::string::npos)
+      << "the queue was not asked for at the first byte";
+}
+
+struct JobFault {
+  const char* name;
+  const char* behaviour;
+  std::string message;  // the trap's message line, if it has one for the number
+  const char* told;     // CUPS's printer-state-message, in the stderr line
+};
+
+void PrintTo(const JobFault& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CupsJobFault : public testing::TestWithParam<JobFault> {};
+
+// With no cover line, "Working." stands on row 13; the job fails once the
+// whole insert has gone, so the trap follows every dot.
+TEST_P(CupsJobFault, ShowsTheTrapCancelsTheJobAndNamesQueueAndMessage) {
+  const JobFault& f = GetParam();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", f.behaviour));
+  // The off-line printer stalls past this watch deadline.
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q", "CDINSERT_CUPS_DEADLINE=1.5"}));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.terminal.waitForText(14, kTrapLine));
+  ASSERT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(rowsOf(run.terminal, 13, 18),
+            (std::vector<std::string>{workingLine(29), kTrapLine, "", f.message, "", ""}));
+  EXPECT_TRUE(run.toldPrinterFault("cups:q"));
+  const std::string& err = run.terminal.errorOutput();
+  for (const char* part : {"job 1 on queue q: ", f.told, "the job was cancelled"})
+    EXPECT_NE(err.find(part), std::string::npos) << part << " in " << err;
+  EXPECT_EQ(cupsd.pendingJobs("q"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CupsJobFault,
+    testing::Values(JobFault{"OutOfPaper", "paper", kOutOfPaper, "Out of paper"},
+                    JobFault{"OffLine", "offline", "", "The printer is not answering"},
+                    JobFault{"IoError", "ioerror", "", "Input/output error"},
+                    JobFault{"StoppedQueue", "stop", "", "The printer stopped"}),
+    CaseName());
+
+// The off-line printer would hold the watch for its whole minute; Ctrl-Break
+// ends it at once, and the job stays queued for the printer to take later.
+TEST(CupsRun, BreakDuringTheWatchEndsTheRunAndLeavesTheJobQueued) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "offline"));
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  run.terminal.type("\x1c");
+  ASSERT_TRUE(run.terminal.exitsWith(0, 5s));
+  EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(run.terminal.errorOutput(),
+            "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
+  EXPECT_NE(cupsd.pendingJobs("q"), "");
+}
+
+struct SetUpFault {
+  const char* name;
+  bool scheduler;  // false: CUPS_SERVER names a socket nobody listens on
+  const char* told;
+};
+
+void PrintTo(const SetUpFault& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CupsSetUpFault : public testing::TestWithParam<SetUpFault> {};
+
+// The queue is asked for at the first byte: the trap stands under the count
+// question, and nothing was sent.
+TEST_P(CupsSetUpFault, ShowsTheTrapAtTheSetUpCodes) {
+  const SetUpFault& f = GetParam();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  std::vector<std::string> env = withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"});
+  if (!f.scheduler) env.push_back("CUPS_SERVER=" + cupsd.folder() + "/nobody.sock");
+  ProgramRun run(env);
+  ASSERT_TRUE(run.answerQuality("y"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("2"));
+  ASSERT_TRUE(run.terminal.waitForText(10, kTrapLine, 2s));
+  ASSERT_TRUE(run.terminal.exitsWith(0));
+  EXPECT_EQ(rowsOf(run.terminal, 8, 13),
+            (std::vector<std::string>{kCountPrompt + " 2", "", kTrapLine, "", "", ""}));
+  EXPECT_TRUE(run.toldPrinterFault("cups:q"));
+  EXPECT_NE(run.terminal.errorOutput().find(f.told), std::string::npos)
+      << run.terminal.errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SetUp, CupsSetUpFault,
+    testing::Values(SetUpFault{"MissingQueue", true, "there is no CUPS queue q"},
+                    SetUpFault{"SchedulerNotRunning", false, "cannot be reached"}),
+    CaseName());
+
+// At 300 dpi: a column of 1/10 inch is 30 pixels; 0.2 mm is 2.4 pixels.
+constexpr double kDpi = 300;
+constexpr double kMillimetre = kDpi / 25.4;
+
+TEST(CupsRun, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("p", "take", true));
+  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", "LC_PAPER=C"}));
+  ASSERT_TRUE(printTypicalInsert(run));
+  const std::string pdf = cupsd.jobFile("p");
+  const std::string png = cupsd.folder() + "/page";
+  const CapturedRun raster =
+      runWithoutTerminal({PDFTOPPM_PROGRAM, "-r", "300", "-gray", "-png", "-singlefile", pdf, png});
+  ASSERT_TRUE(raster.status && *raster.status == 0) << raster.err;
+  PngImage image(png + ".png");
+  // The C locale's paper is A4, which the queue (Letter unless told) was asked for.
+  EXPECT_NEAR(image.width(), 210 * kMillimetre, 3);
+  EXPECT_NEAR(image.height(), 297 * kMillimetre, 3);
+  // Down column 40, right of the text: the four rules; across the front
+  // panel: its two edges.
+  const auto rules =
+      image.runsInColumn(static_cast<int>(kDpi / 4 + 39.5 * kDpi / 10), 0, image.height());
+  ASSERT_EQ(rules.size(), 4u);
+  const auto edges = image.runsInRow(static_cast<int>((rules[1] + rules[2]) / 2), 0, image.width());
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_NEAR((edges[1] - edges[0]) / kMillimetre, 116.8, 0.2);
+  EXPECT_NEAR((rules[3] - rules[0]) / kMillimetre, 150.3, 0.2);
+}
+
+}  // namespace
+}  // namespace cdinsert::test

@@ -1,0 +1,63 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/captured_run.h"
+#include "support/child_process.h"
+
+namespace cdinsert::test {
+
+// A CUPS scheduler of the test's own: cupsd in the foreground from a
+// temporary folder, listening on a Unix socket there and nowhere else, with
+// a backend of the test's whose device URI says what it does with a job:
+//   fake:/take     keeps the job as jobFile(queue)
+//   fake:/paper    reports media-empty-error, then stalls
+//   fake:/offline  reports offline-report, then stalls
+//   fake:/ioerror  fails with an input/output error (exit 1)
+//   fake:/stop     fails and stops the queue (exit 4)
+// Stopped by its pid at the end; the folder goes with it.
+class PrivateCupsd {
+ public:
+  PrivateCupsd();
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  // Whether it started and answers; the reason when not.
+  testing::AssertionResult ready() const;
+
+  // The environment that points a client here and nowhere else.
+  std::vector<std::string> environment() const;
+  const std::string& socketPath() const { return socket_; }
+  const std::string& folder() const { return folder_; }
+
+  // An enabled queue on the fake backend doing `behaviour`; with `pdf` it
+  // has a PPD whose filter chain hands the backend a PDF.
+  testing::AssertionResult addQueue(const std::string& name, const std::string& behaviour,
+                                    bool pdf = false);
+  // A CUPS command (lpadmin, lpstat, cupsdisable, ...) run against this scheduler.
+  CapturedRun client(const std::string& command, const std::vector<std::string>& args) const;
+  // The jobs of `queue` not yet completed, cancelled or aborted, as lpstat lists them.
+  std::string pendingJobs(const std::string& queue) const;
+
+  // Where fake:/take puts the job of `queue`; it appears whole once the job is done.
+  std::string jobFile(const std::string& queue) const { return folder_ + "/out/" + queue; }
+  std::string errorLog() const;
+  // One line per request: its operation and answer.
+  std::string accessLog() const;
+
+ private:
+  void writeFiles();
+  void start();
+  bool answers() const;
+
+  std::string folder_;
+  std::string socket_;
+  std::string problem_;
+  std::optional<ChildProcess> daemon_;
+};
+
+}  // namespace cdinsert::test
