@@ -5,14 +5,11 @@
 #include <cctype>
 #include <string>
 
-#include "platform/ports/port_text.h"
 #include "platform/ports/stdout_port.h"
 
 namespace cdinsert::command_line {
 
 namespace {
-
-constexpr std::size_t kShown = 80;
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() &&
@@ -38,20 +35,11 @@ platform::PortChoice outputPort(const std::string& path, int stdoutFd) {
   return platform::choosePrinterPort((form + path).c_str());
 }
 
-// The chooser's refusal speaks of the setting; this one names the option.
-platform::PortChoice optionPort(const std::string& spec) {
-  platform::PortChoice choice = platform::choosePrinterPort(spec.c_str());
-  if (!choice.port)
-    choice.error = "cdinsert: --printer '" + platform::printable(spec, kShown) +
-                   "' is not understood; use " + platform::printerFormNames();
-  return choice;
-}
-
 }  // namespace
 
 platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
   if (options.output) return outputPort(*options.output, stdoutFd);
-  if (options.printer) return optionPort(*options.printer);
+  if (options.printer) return platform::choosePrinterPort(options.printer->c_str(), "--printer");
   return platform::choosePrinterPort(setting);
 }
 

@@ -210,7 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "cdinsert: --printer 'smb:x' is not understood; use a device path "
                      "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH, png:PATH, "
-                     "cups:QUEUE or print:QUEUE\n"}),
+                     "cups:QUEUE or print:QUEUE\n"},
+        BadInputCase{"PictureWithoutAFile",
+                     {"--title", "t", "--printer", "pdf:-"},
+                     "",
+                     "cdinsert: --printer 'pdf:-': the virtual printer writes a file; name one\n"}),
     CaseName());
 
 TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {

@@ -35,10 +35,7 @@ PortChoice made(Arguments&&... arguments) {
 }
 
 PortChoice renderTo(RenderFormat format, std::string_view path) {
-  if (path == "-")
-    return {nullptr, "cdinsert: CDINSERT_PRINTER=\"" +
-                         std::string(format == RenderFormat::kPdf ? "pdf:-" : "png:-") +
-                         "\": the virtual printer writes a file; name one"};
+  if (path == "-") return {nullptr, "the virtual printer writes a file; name one"};
   return made<RenderPort>(format, std::string(path), findRenderer());
 }
 
@@ -80,16 +77,20 @@ std::string helpLine(std::string_view usage, std::string_view help) {
 
 }  // namespace
 
-PortChoice choosePrinterPort(const char* setting) {
+PortChoice choosePrinterPort(const char* setting, std::string_view option) {
   const std::string_view text = setting ? setting : "";
   if (text.empty()) return made<DevicePort>(defaultPrinterDevices());
+  const std::string shown = option.empty()
+                                ? "CDINSERT_PRINTER=\"" + printable(text, kSettingShown) + "\""
+                                : std::string(option) + " '" + printable(text, kSettingShown) + "'";
   for (const PrinterForm& form : kForms) {
     if (!text.starts_with(form.prefix)) continue;
     if (text.size() == form.prefix.size() && !form.emptyAllowed) break;
-    return form.make(text.substr(form.prefix.size()));
+    PortChoice choice = form.make(text.substr(form.prefix.size()));
+    if (!choice.port) choice.error = "cdinsert: " + shown + ": " + choice.error;
+    return choice;
   }
-  return {nullptr, "cdinsert: CDINSERT_PRINTER=\"" + printable(text, kSettingShown) +
-                       "\" is not understood; use " + printerFormNames()};
+  return {nullptr, "cdinsert: " + shown + " is not understood; use " + printerFormNames()};
 }
 
 std::string printerFormNames() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/ports/system_printer_port.h"
 
@@ -14,10 +15,11 @@ struct PortChoice {
   std::string error;                        // then: one line saying why
 };
 
-// Reads the CDINSERT_PRINTER setting (null or empty: the default device).
+// Reads the CDINSERT_PRINTER setting (null or empty: the default device), or
+// the value of the command-line `option` that stands for it.
 // Opens nothing. A setting of no known form is refused with a line naming
-// the accepted forms.
-PortChoice choosePrinterPort(const char* setting);
+// the setting, or the option and its value, and the accepted forms.
+PortChoice choosePrinterPort(const char* setting, std::string_view option = {});
 
 // The accepted forms as a phrase: "a device path (the default: /dev/usb/lp0),
 // file:PATH, ... or png:PATH".
