@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <random>
 #include <system_error>
 
@@ -44,25 +43,36 @@ std::string temporaryName(const std::string& target) {
   return folderOf(target) + "." + baseNameOf(target) + "." + suffix;
 }
 
-// The file a symbolic link the user owns points at, or the reason not to
-// follow it.
-std::optional<std::string> followOwnLink(const std::string& path, const struct stat& link,
-                                         std::string& target) {
-  if (link.st_uid != geteuid()) return "is a symbolic link owned by another user: not followed";
-  char* resolved = realpath(path.c_str(), nullptr);
-  if (resolved == nullptr) {
-    if (errno != ENOENT) return errorText(errno);
-    // A dangling link of the user's own: the file it names is made.
+// How many links one chain may hold, as the kernel allows.
+constexpr int kMostLinks = 40;
+
+// The file a chain of symbolic links the user owns ends at (one that does
+// not exist yet is made), or the reason not to follow it: every link of the
+// chain must be the user's, as protected_symlinks asks of each one followed.
+std::optional<std::string> followOwnLinks(const std::string& path, std::string& target) {
+  std::string at = path;
+  for (int hop = 0; hop <= kMostLinks; ++hop) {
+    struct stat link {};
+    if (lstat(at.c_str(), &link) != 0) {
+      if (errno != ENOENT) return errorText(errno);
+      target = at;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+      target = at;
+      return std::nullopt;
+    }
+    if (link.st_uid != geteuid()) {
+      return hop == 0 ? "is a symbolic link owned by another user: not followed"
+                      : "leads to a symbolic link owned by another user: not followed";
+    }
     char buffer[4096];
-    const ssize_t length = readlink(path.c_str(), buffer, sizeof buffer - 1);
+    const ssize_t length = readlink(at.c_str(), buffer, sizeof buffer - 1);
     if (length < 0) return errorText(errno);
     const std::string pointed(buffer, static_cast<std::size_t>(length));
-    target = pointed.starts_with('/') ? pointed : folderOf(path) + pointed;
-    return std::nullopt;
+    at = pointed.starts_with('/') ? pointed : folderOf(at) + pointed;
   }
-  target = resolved;
-  std::free(resolved);
-  return std::nullopt;
+  return errorText(ELOOP);
 }
 
 }  // namespace
@@ -86,11 +96,9 @@ WholeFile& WholeFile::operator=(WholeFile&& other) noexcept {
 
 std::optional<std::string> WholeFile::open(const std::string& path, Blocking blocking) {
   abandon();
-  std::string target = path;
+  std::string target;
+  if (auto problem = followOwnLinks(path, target)) return problem;
   struct stat found {};
-  if (lstat(path.c_str(), &found) == 0 && S_ISLNK(found.st_mode)) {
-    if (auto problem = followOwnLink(path, found, target)) return problem;
-  }
   if (stat(target.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
     // A FIFO or a device takes the stream as it comes; nothing to replace.
     const int fd = ::open(target.c_str(),

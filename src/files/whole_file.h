@@ -13,8 +13,9 @@ namespace cdinsert::files {
 // a file that is never committed leaves no temporary behind. A target that
 // exists and is not a regular file (a FIFO, a character device) is written as
 // it is, without truncating. A final component that is a symbolic link is
-// refused unless the user owns it, as the kernel's protected_symlinks would
-// refuse it in a shared sticky folder; one the user owns is followed.
+// refused unless the user owns it, and every link it leads to, as the
+// kernel's protected_symlinks would refuse it in a shared sticky folder;
+// links the user owns are followed.
 //
 // Each operation returns the reason it failed, or nothing on success.
 class WholeFile {

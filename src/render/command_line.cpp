@@ -6,7 +6,7 @@
 namespace cdinsert::render {
 
 const char* const kHelpText =
-    "Usage: cdinsert-render [--pdf|--png] [-o OUT] [FILE]\n"
+    "Usage: cdinsert-render [--pdf|--png] [-o OUT] [--complete-fd N] [FILE]\n"
     "       cdinsert-render --help | --version\n"
     "\n"
     "Renders an ESC/P printer stream, such as cdinsert sends or a file: port\n"
@@ -21,6 +21,11 @@ const char* const kHelpText =
     "  -o OUT     the file to write; without it, or with -o -, standard output,\n"
     "             where a PNG holds the first sheet only. Without --pdf or\n"
     "             --png the format follows the extension of OUT (.pdf or .png)\n"
+    "  --complete-fd N\n"
+    "             put the output in place only once a byte can be read from\n"
+    "             descriptor N after the stream has ended; end of file there\n"
+    "             means the stream was abandoned (its writer died), and the\n"
+    "             earlier file stays\n"
     "  --help     show this text\n"
     "  --version  show the version\n"
     "\n"
@@ -68,6 +73,9 @@ class Parser {
       } else if (arg == "-o") {
         if (++i == args.size()) throw UsageError("-o needs a file name");
         output(args[i]);
+      } else if (arg == "--complete-fd") {
+        if (++i == args.size()) throw UsageError("--complete-fd needs a descriptor number");
+        completeFd(args[i]);
       } else if (arg.starts_with("-o")) {
         output(arg.substr(2));
       } else if (arg == "--") {
@@ -91,6 +99,13 @@ class Parser {
   void output(std::string_view path) {
     if (path.empty()) throw UsageError("-o needs a file name");
     command_.options.output = path == "-" ? "" : std::string(path);
+  }
+
+  void completeFd(std::string_view number) {
+    if (number.empty() || number.size() > 4 ||
+        number.find_first_not_of("0123456789") != std::string_view::npos)
+      throw UsageError("--complete-fd needs a descriptor number");
+    command_.options.completeFd = std::stoi(std::string(number));
   }
 
   void input(std::string_view path) {

@@ -10,8 +10,9 @@ enum class Format { kPdf, kPng };
 
 struct Options {
   Format format = Format::kPdf;
-  std::string output;  // empty: standard output
-  std::string input;   // empty: standard input
+  std::string output;   // empty: standard output
+  std::string input;    // empty: standard input
+  int completeFd = -1;  // >= 0: a byte there confirms the stream is whole
 };
 
 struct Command {
@@ -26,7 +27,7 @@ struct UsageError : std::runtime_error {
 };
 
 // Reads the arguments after the program's name:
-// [--pdf|--png] [-o OUT] [FILE], or --help, or --version. Throws UsageError.
+// [--pdf|--png] [-o OUT] [--complete-fd N] [FILE], or --help, or --version. Throws UsageError.
 Command parseCommandLine(const std::vector<std::string_view>& args);
 
 extern const char* const kHelpText;

@@ -2,6 +2,7 @@
 // sheets a 9-pin printer would print as PDF or PNG, at true scale.
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +32,17 @@ void throwIfStopped(const render::StreamInput& input, const render::Options& opt
   }
 }
 
+// Whether the stream's writer confirmed, on `fd`, that the stream is whole:
+// a writer that died closed it without the byte.
+bool confirmedWhole(int fd) {
+  unsigned char byte;
+  ssize_t got;
+  do {
+    got = read(fd, &byte, 1);
+  } while (got < 0 && errno == EINTR);
+  return got == 1;
+}
+
 // Every sheet is drawn into files that stay temporaries until the stream has
 // ended and the last sheet is written; only then are they all put in place.
 void renderStream(const render::Options& options) {
@@ -51,6 +63,10 @@ void renderStream(const render::Options& options) {
   writer->finish();
   if (sheets == 0) throw render::RenderError("nothing to print");
   throwIfStopped(input, options);
+  if (options.completeFd >= 0 && !confirmedWhole(options.completeFd)) {
+    throw render::RenderError(render::outputName(options.output) +
+                              ": not written: the stream was abandoned");
+  }
   writer->commit();
 }
 

@@ -358,6 +358,47 @@ TEST_F(CommandLineTest, ASignalMidJobLeavesAnEarlierFileAsItWas) {
   }
 }
 
+// Whether a renderer still runs with `path` among its arguments.
+bool rendererWriting(const std::string& path) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+    const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (line.find("cdinsert-render") != std::string::npos && line.find(path) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// A program that dies mid-job without a word (SIGKILL: nothing of its own
+// runs) leaves its renderer with part of the stream: the renderer, left to
+// finish alone, writes nothing over the earlier file.
+TEST_F(CommandLineTest, AProgramKilledMidJobLeavesTheEarlierPdfAsItWas) {
+  std::string csv;
+  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  const std::string many = write("many.csv", csv);
+  const std::string target = write("earlier.pdf", "the earlier file");
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                  kProgram,  many, target};
+  PtySession s(options);
+  ASSERT_TRUE(
+      s.waitUntil([](const PtySession& t) { return t.row(1).ends_with(" of 2000 inserts sent"); },
+                  "the first insert sent"));
+  s.signal(SIGKILL);
+  const std::optional<int> status = s.waitExit();
+  ASSERT_TRUE(status && WIFSIGNALED(*status));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (rendererWriting(target) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(rendererWriting(target)) << "the renderer never ended";
+  EXPECT_TRUE(readFile(target) == "the earlier file") << "replaced by part of the job";
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+    ++files;
+  EXPECT_EQ(files, 2u) << "no temporary left";
+}
+
 // The same answers give the same bytes, whichever front end takes them.
 struct SameAnswers {
   const char* name;

@@ -88,10 +88,18 @@ TEST_F(WholeFileTest, ALinkOfAnotherUserIsRefusedAndItsTargetUntouched) {
   const uid_t other = geteuid() == 0 ? 65534 : geteuid() + 1;
   if (lchown(path("planted").c_str(), other, static_cast<gid_t>(-1)) != 0)
     GTEST_SKIP() << "cannot give a link to another user here";
-  WholeFile file;
-  const auto problem = file.open(path("planted"), WholeFile::Blocking::kNonBlocking);
-  ASSERT_TRUE(problem.has_value());
-  EXPECT_EQ(*problem, "is a symbolic link owned by another user: not followed");
+  // The planted link itself, and a link of the user's own that leads to it.
+  fs::create_symlink("planted", path("mine"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"planted", "is a symbolic link owned by another user: not followed"},
+      {"mine", "leads to a symbolic link owned by another user: not followed"},
+  };
+  for (const auto& [name, reason] : cases) {
+    WholeFile file;
+    const auto problem = file.open(path(name), WholeFile::Blocking::kNonBlocking);
+    ASSERT_TRUE(problem.has_value()) << name;
+    EXPECT_EQ(*problem, reason);
+  }
   EXPECT_EQ(contents(path("victim")), "someone's file");
   EXPECT_TRUE(fs::is_symlink(path("planted")));
 }

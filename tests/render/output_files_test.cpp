@@ -211,8 +211,8 @@ TEST_F(OutputFiles, HelpAndVersionOnStandardOutput) {
   RenderProcess help(folder_.path, {"--help"});
   help.closeInput();
   EXPECT_EQ(help.wait(), 0);
-  EXPECT_TRUE(
-      help.standardOutput().starts_with("Usage: cdinsert-render [--pdf|--png] [-o OUT] [FILE]\n"));
+  EXPECT_TRUE(help.standardOutput().starts_with(
+      "Usage: cdinsert-render [--pdf|--png] [-o OUT] [--complete-fd N] [FILE]\n"));
   RenderProcess version(folder_.path, {"--version"});
   version.closeInput();
   EXPECT_EQ(version.wait(), 0);

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -42,14 +43,19 @@ UniqueFd openErrorFile() {
   return aboveStandard(std::move(fd));
 }
 
-// The file actions that give the child its three standard descriptors.
-void setStandardFiles(posix_spawn_file_actions_t& actions, int input, int errors) {
+// The renderer's descriptor on which a byte confirms that its input is whole.
+constexpr int kCompleteFd = 3;
+
+// The file actions that give the child its three standard descriptors, and
+// kCompleteFd.
+void setStandardFiles(posix_spawn_file_actions_t& actions, int input, int errors, int complete) {
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   if (errors >= 0)
     posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, complete, kCompleteFd);
 }
 
 // A fresh process group, no blocked signals, every disposition at default.
@@ -66,7 +72,7 @@ void setCleanSignals(posix_spawnattr_t& attributes) {
 
 // Starts words[0] with the arguments that follow, without a shell; a name
 // without a '/' is looked up on PATH. Returns 0 or the errno.
-int spawn(std::vector<std::string>& words, int input, int errors, pid_t& pid) {
+int spawn(std::vector<std::string>& words, int input, int errors, int complete, pid_t& pid) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -74,7 +80,7 @@ int spawn(std::vector<std::string>& words, int input, int errors, pid_t& pid) {
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  setStandardFiles(actions, input, errors);
+  setStandardFiles(actions, input, errors, complete);
   setCleanSignals(attributes);
   const bool search = words.front().find('/') == std::string::npos;
   const int result = (search ? posix_spawnp : posix_spawn)(&pid, argv.front(), &actions,
@@ -101,16 +107,34 @@ int RendererProcess::start(const std::string& program, const std::vector<std::st
   if (!readEnd.valid()) return errno;
   if (const int error = makeNonBlocking(writeEnd.get()); error != 0) return error;
   UniqueFd errors = openErrorFile();
+  // A socket, so that confirming to a renderer that has gone raises no SIGPIPE.
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0) return errno;
+  UniqueFd complete(pair[0]);
+  UniqueFd renderersEnd(pair[1]);
+  if (renderersEnd.get() <= kCompleteFd)
+    renderersEnd = UniqueFd(fcntl(renderersEnd.get(), F_DUPFD_CLOEXEC, kCompleteFd + 1));
+  if (!renderersEnd.valid()) return errno;
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  if (const int error = spawn(words, readEnd.get(), errors.get(), pid_); error != 0) return error;
+  words.insert(words.end(), {"--complete-fd", std::to_string(kCompleteFd)});
+  if (const int error = spawn(words, readEnd.get(), errors.get(), renderersEnd.get(), pid_);
+      error != 0)
+    return error;
   input_ = std::move(writeEnd);
+  complete_ = std::move(complete);
   errors_ = std::move(errors);
   exited_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
   return 0;
 }
 
 int RendererProcess::awaitExit(PortWait& wait) {
+  if (complete_.valid()) {
+    const char whole = 1;
+    while (send(complete_.get(), &whole, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
+    }
+    complete_.reset();
+  }
   input_.reset();
   while (!reaped()) {
     const int waited = exited_.valid() ? wait.until(exited_.get(), POLLIN) : wait.pause(kExitLook);
@@ -129,6 +153,7 @@ void RendererProcess::stop() {
   // Told to stop before its input ends, the renderer never mistakes what it
   // has for the whole stream.
   if (started()) kill();
+  complete_.reset();
   input_.reset();
   errors_.reset();
   exited_.reset();

@@ -10,6 +10,8 @@ namespace cdinsert::platform {
 
 // The renderer program, started without a shell in a process group of its
 // own (so the terminal's signals never reach it), reading a pipe. Its
+// output is put in place only once awaitExit() confirms that the input is
+// whole: if cdinsert dies mid-job, the earlier file stays. Its
 // standard output is discarded and its standard error kept in an unlinked
 // temporary file, so neither ever reaches the terminal.
 class RendererProcess {
@@ -25,7 +27,7 @@ class RendererProcess {
   // The write end of the renderer's standard input; non-blocking.
   int input() const { return input_.get(); }
 
-  // Closes the input and waits within `wait` for the renderer to exit.
+  // Confirms that the input is whole, closes it and waits within `wait` for the renderer to exit.
   // Returns 0 once it has exited (then failure() tells how), else ETIMEDOUT
   // or kBreakAsked, with the renderer still running.
   int awaitExit(PortWait& wait);
@@ -45,6 +47,7 @@ class RendererProcess {
   pid_t pid_ = -1;
   int status_ = 0;
   UniqueFd input_;
+  UniqueFd complete_;  // a byte here tells the renderer its input is whole
   UniqueFd errors_;
   UniqueFd exited_;  // readable once the renderer has exited, where the system offers it
 };

@@ -94,7 +94,8 @@ TEST_F(RenderPortTest, FeedsTheRendererEveryByteAndWaitsForItsOutput) {
     EXPECT_EQ(finished, "cdinsert: the insert is in " + output +
                             "; print it at actual size (100 %), not \"fit to page\"");
     EXPECT_EQ(test::readFile(output), test::everyByte());
-    EXPECT_EQ(test::readFile(output + ".args"), "--" + kind + "\n-o\n" + output + "\n");
+    EXPECT_EQ(test::readFile(output + ".args"),
+              "--" + kind + "\n-o\n" + output + "\n--complete-fd\n3\n");
     EXPECT_NE(std::stoi(test::readFile(output + ".pgid")), getpgrp())
         << "the terminal's signals would reach the renderer";
     EXPECT_EQ(test::readFile(dir_.path("terminal-" + kind)), "");
