@@ -200,6 +200,11 @@ TEST(CupsRun, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", "LC_PAPER=C"}));
   ASSERT_TRUE(printTypicalInsert(run));
   const std::string pdf = cupsd.jobFile("p");
+  // Asked for at 100 % on the PDF's own page, never fitted to the page.
+  const std::string options = " " + cupsd.jobOptions("p");
+  for (const char* option : {" print-scaling=none", " media=iso_a4_210x297mm"})
+    EXPECT_NE(options.find(option), std::string::npos) << option << " in" << options;
+  EXPECT_EQ(options.find("fit-to-page"), std::string::npos) << options;
   const std::string png = cupsd.folder() + "/page";
   const CapturedRun raster =
       runWithoutTerminal({PDFTOPPM_PROGRAM, "-r", "300", "-gray", "-png", "-singlefile", pdf, png});
