@@ -1,9 +1,10 @@
 // The whole program printing through a private CUPS scheduler.
 #include <sys/wait.h>
-
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "render/png_image.h"
 #include "support/byte_diff.h"
@@ -146,6 +147,26 @@ TEST(CupsRun, BreakDuringTheWatchEndsTheRunAndLeavesTheJobQueued) {
   ASSERT_TRUE(run.terminal.exitsWith(0, 5s));
   EXPECT_TRUE(run.terminalRestored());
   EXPECT_EQ(run.terminal.errorOutput(),
+            "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
+  EXPECT_NE(cupsd.pendingJobs("q"), "");
+}
+
+// The command line's break is a signal: it ends the watch as Ctrl-Break
+// does, and the line after the run says the job stays queued.
+TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "offline"));
+  PtySession s(programOptions(withCupsd(cupsd, {}), {"--title", "Title", "--printer", "cups:q"}));
+  // Nothing reaches the terminal: look at the queue until the job is in it.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (cupsd.pendingJobs("q").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_NE(cupsd.pendingJobs("q"), "") << "no job queued";
+  s.signal(SIGINT);
+  ASSERT_TRUE(s.exitsWith(128 + SIGINT, 2s));
+  EXPECT_EQ(s.errorOutput(),
+            "cdinsert: ended by SIGINT before the job was done; 1 of 1 insert sent\n"
             "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
   EXPECT_NE(cupsd.pendingJobs("q"), "");
 }
