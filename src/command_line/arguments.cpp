@@ -87,7 +87,7 @@ ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
     const std::size_t equals = argument.starts_with("--") ? argument.find('=') : argument.npos;
     const std::string_view name = argument.substr(0, equals);
     const OptionName* entry = findOption(name);
-    if (name == "--help" || name == "--version") {
+    if (name == "--help" || name == "--version" || name == "--printers") {
       parsed.problem = "option " + quoted(name) + " stands alone";
     } else if (!entry) {
       parsed.problem = "unknown option " + quoted(name);

@@ -87,6 +87,9 @@ int reportJob(const JobEnd& end, platform::SystemPrinterPort& port, std::size_t 
   if (end.signal != 0) {
     reportLine(std::string("ended by SIG") + sigabbrev_np(end.signal) +
                " before the job was done; " + sentText(end.sent, total));
+    // What the break left at the printer, e.g. a CUPS job that stays queued.
+    if (!port.failureReason().empty())
+      reportLine("printer " + port.name() + ": " + port.failureReason());
     return kSignalStatusBase + end.signal;
   }
   if (end.error != 0) {

@@ -47,6 +47,7 @@ TEST(Arguments, SayWhatWasWrong) {
       {{"--draft", "--draft", "--title", "a"}, "option '--draft' given twice"},
       {{"--draft=yes", "--title", "a"}, "option '--draft' takes no value"},
       {{"--title", "a", "--help"}, "option '--help' stands alone"},
+      {{"--printers", "--title", "a"}, "option '--printers' stands alone"},
       {{"--line", "a"}, "--line needs --title"},
       {{"--draft"}, "--title or --from is needed"},
       {{"--from", "f.csv", "--title", "a"}, "--from cannot be used with --title or --line"},

@@ -1,9 +1,10 @@
 // The whole program printing through a private CUPS scheduler.
 #include <sys/wait.h>
-
 #include <cmath>
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "render/png_image.h"
 #include "support/byte_diff.h"
@@ -150,6 +151,26 @@ TEST(CupsRun, BreakDuringTheWatchEndsTheRunAndLeavesTheJobQueued) {
   EXPECT_NE(cupsd.pendingJobs("q"), "");
 }
 
+// The command line's break is a signal: it ends the watch as Ctrl-Break
+// does, and the line after the run says the job stays queued.
+TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "offline"));
+  PtySession s(programOptions(withCupsd(cupsd, {}), {"--title", "Title", "--printer", "cups:q"}));
+  // Nothing reaches the terminal: look at the queue until the job is in it.
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (cupsd.pendingJobs("q").empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(50ms);
+  ASSERT_NE(cupsd.pendingJobs("q"), "") << "no job queued";
+  s.signal(SIGINT);
+  ASSERT_TRUE(s.exitsWith(128 + SIGINT, 2s));
+  EXPECT_EQ(s.errorOutput(),
+            "cdinsert: ended by SIGINT before the job was done; 1 of 1 insert sent\n"
+            "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
+  EXPECT_NE(cupsd.pendingJobs("q"), "");
+}
+
 struct SetUpFault {
   const char* name;
   bool scheduler;  // false: CUPS_SERVER names a socket nobody listens on
@@ -200,6 +221,11 @@ TEST(CupsRun, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", "LC_PAPER=C"}));
   ASSERT_TRUE(printTypicalInsert(run));
   const std::string pdf = cupsd.jobFile("p");
+  // Asked for at 100 % on the PDF's own page, never fitted to the page.
+  const std::string options = " " + cupsd.jobOptions("p");
+  for (const char* option : {" print-scaling=none", " media=iso_a4_210x297mm"})
+    EXPECT_NE(options.find(option), std::string::npos) << option << " in" << options;
+  EXPECT_EQ(options.find("fit-to-page"), std::string::npos) << options;
   const std::string png = cupsd.folder() + "/page";
   const CapturedRun raster =
       runWithoutTerminal({PDFTOPPM_PROGRAM, "-r", "300", "-gray", "-png", "-singlefile", pdf, png});

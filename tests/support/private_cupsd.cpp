@@ -30,6 +30,7 @@ constexpr const char* kBackend = R"SH(#!/bin/sh
 out="$(dirname "$0")/../../out"
 case "${DEVICE_URI#fake:/}" in
 take)
+  printf '%s\n' "$5" > "$out/$PRINTER.options"
   if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$out/.$PRINTER" && mv "$out/.$PRINTER" "$out/$PRINTER"
   exit 0 ;;
 paper)
@@ -228,6 +229,10 @@ CapturedRun PrivateCupsd::client(const std::string& command,
 
 std::string PrivateCupsd::pendingJobs(const std::string& queue) const {
   return client("lpstat", {"-W", "not-completed", "-o", queue}).out;
+}
+
+std::string PrivateCupsd::jobOptions(const std::string& queue) const {
+  return readText(jobFile(queue) + ".options");
 }
 
 std::string PrivateCupsd::errorLog() const {

@@ -13,7 +13,7 @@ namespace cdinsert::test {
 // A CUPS scheduler of the test's own: cupsd in the foreground from a
 // temporary folder, listening on a Unix socket there and nowhere else, with
 // a backend of the test's whose device URI says what it does with a job:
-//   fake:/take     keeps the job as jobFile(queue)
+//   fake:/take     keeps the job as jobFile(queue), its options as jobOptions(queue)
 //   fake:/paper    reports media-empty-error, then stalls
 //   fake:/offline  reports offline-report, then stalls
 //   fake:/ioerror  fails with an input/output error (exit 1)
@@ -45,6 +45,8 @@ class PrivateCupsd {
 
   // Where fake:/take puts the job of `queue`; it appears whole once the job is done.
   std::string jobFile(const std::string& queue) const { return folder_ + "/out/" + queue; }
+  // The options the backend of fake:/take was given with the job, as one line.
+  std::string jobOptions(const std::string& queue) const;
   std::string errorLog() const;
   // One line per request: its operation and answer.
   std::string accessLog() const;

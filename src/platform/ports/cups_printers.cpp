@@ -6,7 +6,7 @@
 
 #include "platform/ports/cups_connection.h"
 #include "platform/ports/port_text.h"
-#include "platform/ports/printer_ports.h"
+#include "platform/ports/system_printer_port.h"
 
 namespace cdinsert::platform {
 
