@@ -97,14 +97,6 @@ class PrivateFolder {
 
 }  // namespace
 
-std::chrono::milliseconds cupsWatchDeadline(const char* setting) {
-  if (!setting || !*setting) return kCupsWatchDeadline;
-  char* end = nullptr;
-  const double seconds = std::strtod(setting, &end);
-  if (*end != '\0' || !(seconds > 0) || seconds > 24 * 3600) return kCupsWatchDeadline;
-  return std::chrono::milliseconds(std::lround(seconds * 1000));
-}
-
 CupsPort::CupsPort(CupsDocument document, std::string queue, std::string renderer,
                    std::chrono::milliseconds deadline)
     : PortBase(prefixOf(document) + queue, deadline),
