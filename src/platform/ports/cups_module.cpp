@@ -18,16 +18,16 @@ struct CupsModule {
   std::string error;
 };
 
-// Beside the executable when it is there (the build tree, or an install
-// that keeps them together), else the install folder.
+// Beside the executable when it is there (the build tree), else in the
+// install folder, found from the executable so that an installed tree may
+// move as a whole.
 std::string modulePath() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const auto beside = self.parent_path() / kCupsModuleName;
-    if (std::filesystem::exists(beside, error)) return beside.string();
-  }
-  return std::string(CDINSERT_MODULE_DIR) + "/" + kCupsModuleName;
+  if (error) return std::string(CDINSERT_MODULE_DIR) + "/" + kCupsModuleName;
+  const auto beside = self.parent_path() / kCupsModuleName;
+  if (std::filesystem::exists(beside, error)) return beside.string();
+  return (self.parent_path() / CDINSERT_MODULE_FROM_BIN / kCupsModuleName).lexically_normal();
 }
 
 CupsModule loadModule() {
@@ -55,9 +55,9 @@ PortChoice makeCupsPort(CupsDocument document, const std::string& queue,
                         const std::string& renderer, std::chrono::milliseconds deadline) {
   const CupsModule& module = cupsModule();
   if (!module.error.empty()) return {nullptr, module.error};
-  return {std::unique_ptr<SystemPrinterPort>(
-              module.makePort(document == CupsDocument::kPdf ? 1 : 0, queue.c_str(),
-                              renderer.c_str(), deadline.count())),
+  return {std::unique_ptr<SystemPrinterPort>(module.makePort(document == CupsDocument::kPdf ? 1 : 0,
+                                                             queue.c_str(), renderer.c_str(),
+                                                             deadline.count())),
           ""};
 }
 
