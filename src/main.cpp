@@ -17,7 +17,7 @@
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
 #include "platform/monotonic_clock.h"
-#include "platform/ports/cups_printers.h"
+#include "platform/ports/cups_module.h"
 #include "platform/ports/printer_ports.h"
 #include "platform/posix_terminal.h"
 #include "services/break_request.h"
@@ -138,7 +138,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
-  if (isOnly(arguments, "--printers")) return platform::listCupsPrinters(stdout, stderr);
+  if (isOnly(arguments, "--printers")) return platform::listPrintersThroughModule(stdout, stderr);
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);

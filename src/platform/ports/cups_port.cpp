@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,14 +95,6 @@ class PrivateFolder {
 };
 
 }  // namespace
-
-std::chrono::milliseconds cupsWatchDeadline(const char* setting) {
-  if (!setting || !*setting) return kCupsWatchDeadline;
-  char* end = nullptr;
-  const double seconds = std::strtod(setting, &end);
-  if (*end != '\0' || !(seconds > 0) || seconds > 24 * 3600) return kCupsWatchDeadline;
-  return std::chrono::milliseconds(std::lround(seconds * 1000));
-}
 
 CupsPort::CupsPort(CupsDocument document, std::string queue, std::string renderer,
                    std::chrono::milliseconds deadline)

@@ -4,26 +4,14 @@
 #include <vector>
 
 #include "platform/ports/cups_connection.h"
+#include "platform/ports/cups_deadline.h"
 #include "platform/ports/cups_status.h"
 #include "platform/ports/port_base.h"
 
 namespace cdinsert::platform {
 
-// What goes to the queue: the printer stream itself, or the virtual
-// printer's PDF of it.
-enum class CupsDocument { kRaw, kPdf };
-
-// How long a job handed to CUPS may take before it counts as not taken
-// (time-out): enough for the scheduler to start it, for a filter chain and a
-// printer waking from sleep to print one page, and for a dot-matrix printer
-// to take a few kilobytes; beyond that the printer is not answering.
-inline constexpr std::chrono::milliseconds kCupsWatchDeadline{60'000};
 // How long the end of a failed job waits for the scheduler to cancel it.
 inline constexpr std::chrono::milliseconds kCupsCancelWait{5'000};
-
-// The watch deadline: `setting` (CDINSERT_CUPS_DEADLINE, in seconds) when it
-// is a positive number, else kCupsWatchDeadline.
-std::chrono::milliseconds cupsWatchDeadline(const char* setting);
 
 // A CUPS queue (empty: the user's default destination). The queue is looked
 // at when the first byte comes; the bytes are collected, and the job is sent

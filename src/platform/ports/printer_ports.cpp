@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/ports/cups_port.h"
+#include "platform/ports/cups_module.h"
 #include "platform/ports/device_port.h"
 #include "platform/ports/file_port.h"
 #include "platform/ports/port_text.h"
@@ -41,9 +41,9 @@ PortChoice renderTo(RenderFormat format, std::string_view path) {
 
 // An empty queue is the user's default destination.
 PortChoice cupsQueue(CupsDocument document, std::string_view queue) {
-  return made<CupsPort>(document, std::string(queue),
-                        document == CupsDocument::kPdf ? findRenderer() : "",
-                        cupsWatchDeadline(std::getenv("CDINSERT_CUPS_DEADLINE")));
+  return makeCupsPort(document, std::string(queue),
+                      document == CupsDocument::kPdf ? findRenderer() : "",
+                      cupsWatchDeadline(std::getenv("CDINSERT_CUPS_DEADLINE")));
 }
 
 constexpr std::array kForms{
