@@ -360,7 +360,7 @@ def on_one_cpu(figures):
 
 def print_figures(args, work):
     stream_file = os.path.join(work, "stream.prn")
-    first = typical_run(args, work, save=stream_file)
+    typical_run(args, work, save=stream_file)
     with open(stream_file, "rb") as f:
         stream = f.read()
     if not stream.startswith(SETUP):
@@ -368,7 +368,9 @@ def print_figures(args, work):
     body_file = os.path.join(work, "body.prn")
     with open(body_file, "wb") as f:
         f.write(stream[len(SETUP):])
-    runs, bare = [first], []
+    # The first run only warms the caches and saves the stream; the figure
+    # compares warm runs with warm bare loops, alternating.
+    runs, bare = [], []
     for _ in range(args.runs):
         bare.append(bare_loop(args, work, body_file))
         runs.append(typical_run(args, work))
@@ -494,7 +496,7 @@ def main():
     parser.add_argument("--cdinsert", required=True, help="the built cdinsert")
     parser.add_argument("--printer", required=True, help="the built bench_socket_printer")
     parser.add_argument("--out", required=True, help="where the JSON goes")
-    parser.add_argument("--runs", type=int, default=5, help="typical runs for the print job")
+    parser.add_argument("--runs", type=int, default=11, help="typical runs for the print job")
     parser.add_argument("--startups", type=int, default=20)
     parser.add_argument("--pastes", type=int, default=5)
     args = parser.parse_args()
