@@ -109,9 +109,7 @@ TEST_P(CupsJobFault, ShowsTheTrapCancelsTheJobAndNamesQueueAndMessage) {
   ASSERT_TRUE(cupsd.addQueue("q", f.behaviour));
   // The off-line printer stalls past this watch deadline.
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q", "CDINSERT_CUPS_DEADLINE=1.5"}));
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.terminal.waitForText(14, kTrapLine));
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());
@@ -139,9 +137,7 @@ TEST(CupsRun, BreakDuringTheWatchEndsTheRunAndLeavesTheJobQueued) {
   ASSERT_TRUE(cupsd.ready());
   ASSERT_TRUE(cupsd.addQueue("q", "offline"));
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.waitForWorking(13, 29));
   run.terminal.type("\x1c");
   ASSERT_TRUE(run.terminal.exitsWith(0, 5s));

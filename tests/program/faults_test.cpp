@@ -34,9 +34,7 @@ TEST_P(PrintJobFault, StopsTheStreamAtTheFailingByteAndShowsTheTrap) {
   } else {
     run.printer.closeAt(failing);
   }
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.terminal.waitForText(14, kTrapLine));
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());

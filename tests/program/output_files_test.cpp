@@ -71,13 +71,6 @@ bool gone(pid_t pid) {
   return !std::filesystem::exists("/proc/" + std::to_string(pid));
 }
 
-// NLQ off, a title, no cover line: the whole insert goes out after the count.
-testing::AssertionResult printInsert(ProgramRun& run) {
-  testing::AssertionResult ok = run.answerQuality("n");
-  if (ok) ok = run.enterTitle("Title");
-  return ok ? run.answerCount("0") : ok;
-}
-
 const std::string kAtActualSize = "; print it at actual size (100 %), not \"fit to page\"\n";
 
 struct CompleteRun {
@@ -103,7 +96,7 @@ TEST_P(OutputFileRun, PutsTheWholeOutputInPlaceAndSaysWhere) {
   const std::string target = folder.path(c.file);
   write(target, "an earlier file");
   ProgramRun run({std::string("CDINSERT_PRINTER=") + c.prefix + target});
-  ASSERT_TRUE(printInsert(run));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.terminal.waitForText(14, kFoldHint));
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());
@@ -179,7 +172,7 @@ TEST(OutputFile, AWriteThatFailsLeavesNoPartialFile) {
   write(target, "earlier");
   ProgramRun run({"CDINSERT_PRINTER=file:" + target},
                  {"/bin/sh", "-c", "ulimit -f 1 && exec \"$0\"", kProgram});
-  ASSERT_TRUE(printInsert(run));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.terminal.waitUntil(
       [](const PtySession& t) {
         for (int row = 14; row <= 25; ++row)
@@ -233,7 +226,7 @@ TEST(VirtualPrinter, ARendererThatFailsIsAnErrorOfTheRun) {
   std::filesystem::permissions(renderer, std::filesystem::perms::owner_all);
   const std::string target = folder.path("insert.pdf");
   ProgramRun run({"CDINSERT_PRINTER=pdf:" + target}, {program});
-  ASSERT_TRUE(printInsert(run));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.waitForRows(14, {kTrapLine}));
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());
@@ -267,7 +260,7 @@ TEST_P(UnwritablePdf, IsAnErrorOfTheRun) {
   const std::string target = c.target.starts_with('/') ? c.target : folder.path(c.target);
   if (c.directory) std::filesystem::create_directory(target);
   ProgramRun run({"CDINSERT_PRINTER=pdf:" + target});
-  ASSERT_TRUE(printInsert(run));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.waitForRows(14, {kTrapLine}));
   ASSERT_TRUE(run.terminal.exitsWith(0));
   EXPECT_TRUE(run.terminalRestored());

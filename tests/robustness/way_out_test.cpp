@@ -142,9 +142,7 @@ TEST(WayOut, FileSizeLimitIsAPrinterError) {
   const std::string path = testing::TempDir() + "cdinsert-limit.prn";
   std::filesystem::remove(path);
   ProgramRun run({"CDINSERT_PRINTER=file:" + path}, startedAfter("ulimit -f 1"));
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.terminal.waitUntil(
       [](const PtySession& s) {
         for (const std::string& row : s.rows())
@@ -162,9 +160,7 @@ TEST(WayOut, FileSizeLimitIsAPrinterError) {
 TEST(WayOut, InheritedChildIgnoreHidesNoRendererFailure) {
   const std::string path = testing::TempDir() + "cdinsert-no-such-folder/insert.pdf";
   ProgramRun run({"CDINSERT_PRINTER=pdf:" + path}, startedAfter("trap '' CHLD"));
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.printPlainInsert());
   EXPECT_TRUE(run.terminal.exitsWith(0));
   EXPECT_NE(run.terminal.errorOutput().find(path), std::string::npos)
       << "stderr: " << run.terminal.errorOutput();

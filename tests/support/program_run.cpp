@@ -131,11 +131,15 @@ testing::AssertionResult ProgramRun::enterCoverLine(int k, std::string_view keys
   return typed(waitForCoverLine(k), terminal, keys);
 }
 
-testing::AssertionResult ProgramRun::printIntoSilence(std::size_t silent) {
-  printer.silentFrom(silent);
+testing::AssertionResult ProgramRun::printPlainInsert() {
   if (testing::AssertionResult answered = answerQuality("n"); !answered) return answered;
   if (testing::AssertionResult answered = enterTitle("Title"); !answered) return answered;
-  if (testing::AssertionResult answered = answerCount("0"); !answered) return answered;
+  return answerCount("0");
+}
+
+testing::AssertionResult ProgramRun::printIntoSilence(std::size_t silent) {
+  printer.silentFrom(silent);
+  if (testing::AssertionResult printing = printPlainInsert(); !printing) return printing;
   return printer.waitForBytes(silent + 1);
 }
 

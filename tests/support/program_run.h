@@ -61,6 +61,9 @@ struct ProgramRun {
   testing::AssertionResult typeTitle(std::string_view text);
   testing::AssertionResult answerCount(std::string_view keys);
   testing::AssertionResult enterCoverLine(int k, std::string_view keys);
+  // NLQ off, the title "Title", no cover line: the whole insert goes out
+  // after the count.
+  testing::AssertionResult printPlainInsert();
   // Answers "n", "Title" and no cover lines to a printer that takes byte
   // `silent` of the stream and never answers it; returns once it has.
   testing::AssertionResult printIntoSilence(std::size_t silent);
