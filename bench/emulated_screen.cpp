@@ -17,7 +17,7 @@ std::string place(int row, int column) {
 std::string differenceFrom(const test::VirtualTerminal& shown, const Screen& screen) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int column = 1; column <= Screen::kColumns; ++column) {
-      if (shown.at(row, column) != platform::cp437CodePoint(screen.cell(row, column).character))
+      if (shown.at(row, column) != cp437::cp437CodePoint(screen.cell(row, column).character))
         return "cell " + place(row, column);
     }
   }

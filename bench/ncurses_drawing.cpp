@@ -27,7 +27,7 @@ int styleFor(CursorShape shape) {
 }
 
 void putCell(int row, int column, uint8_t byte) {
-  const wchar_t glyph[2] = {static_cast<wchar_t>(platform::cp437CodePoint(byte)), L'\0'};
+  const wchar_t glyph[2] = {static_cast<wchar_t>(cp437::cp437CodePoint(byte)), L'\0'};
   cchar_t cell;
   setcchar(&cell, glyph, A_NORMAL, 0, nullptr);
   // The bottom-right cell is stored, though the cursor cannot move past it.

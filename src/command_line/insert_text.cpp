@@ -25,9 +25,9 @@ bool shownByNumberOnly(char32_t c) {
          (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF;
 }
 
-std::string characterName(std::string_view text, const platform::Cp437Text& converted) {
+std::string characterName(std::string_view text, const cp437::Cp437Text& converted) {
   std::string name = "character " + std::to_string(converted.character);
-  if (converted.fault == platform::Cp437Fault::kNotInCodePage &&
+  if (converted.fault == cp437::Cp437Fault::kNotInCodePage &&
       !shownByNumberOnly(converted.codePoint)) {
     std::size_t length = 1;
     while (converted.byteOffset - 1 + length < text.size() &&
@@ -41,15 +41,15 @@ std::string characterName(std::string_view text, const platform::Cp437Text& conv
 // The field in code page 437, or a problem naming it.
 std::string convert(std::string_view text, std::size_t longest, const std::string& name,
                     std::string& bytes) {
-  const platform::Cp437Text converted = platform::cp437FromUtf8(text);
+  const cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   switch (converted.fault) {
-    case platform::Cp437Fault::kInvalidUtf8:
+    case cp437::Cp437Fault::kInvalidUtf8:
       return name + ": invalid UTF-8 at byte " + std::to_string(converted.byteOffset);
-    case platform::Cp437Fault::kControlCharacter:
+    case cp437::Cp437Fault::kControlCharacter:
       return name + ": " + characterName(text, converted) + " is a control character";
-    case platform::Cp437Fault::kNotInCodePage:
+    case cp437::Cp437Fault::kNotInCodePage:
       return name + ": " + characterName(text, converted) + " is not in code page 437";
-    case platform::Cp437Fault::kNone:
+    case cp437::Cp437Fault::kNone:
       break;
   }
   if (converted.bytes.size() > longest)

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-namespace cdinsert::platform {
+namespace cdinsert::cp437 {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::optional<uint8_t> cp437FromUnicode(char32_t codePoint) {
   return it->second;
 }
 
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cp437

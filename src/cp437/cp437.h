@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace cdinsert::platform {
+namespace cdinsert::cp437 {
 
 // Code page 437, the IBM PC character set, as a terminal shows it.
 
@@ -22,4 +22,4 @@ char cp437Ascii(uint8_t byte);
 // as 128 to 255; nothing for a character the code page lacks.
 std::optional<uint8_t> cp437FromUnicode(char32_t codePoint);
 
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cp437

@@ -5,7 +5,7 @@
 
 #include "cp437/cp437.h"
 
-namespace cdinsert::platform {
+namespace cdinsert::cp437 {
 
 namespace {
 
@@ -75,4 +75,4 @@ Cp437Text cp437FromUtf8(std::string_view text) {
   return result;
 }
 
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cp437

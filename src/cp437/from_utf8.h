@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace cdinsert::platform {
+namespace cdinsert::cp437 {
 
 // A UTF-8 text made code page 437 bytes, character by character as typed
 // keys become them (cp437FromUnicode), with the first character that has no
@@ -22,4 +22,4 @@ struct Cp437Text {
 // The control characters are U+0000 to U+001F, U+007F and U+0080 to U+009F.
 Cp437Text cp437FromUtf8(std::string_view text);
 
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cp437

@@ -254,7 +254,7 @@ void KeyDecoder::utf8Continuation(uint8_t byte, std::deque<Key>& keys) {
 void KeyDecoder::finishUtf8(std::deque<Key>& keys) {
   state_ = State::kGround;
   if (discard_ || codePoint_ < least_ || codePoint_ > 0x10FFFF || isSurrogate(codePoint_)) return;
-  if (const auto byte = cp437FromUnicode(codePoint_)) keys.push_back(character(*byte));
+  if (const auto byte = cp437::cp437FromUnicode(codePoint_)) keys.push_back(character(*byte));
 }
 
 }  // namespace cdinsert::platform

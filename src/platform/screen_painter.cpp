@@ -32,7 +32,7 @@ int styleFor(CursorShape shape) {
 const std::array<char, 256>& asciiStandIns() {
   static const std::array<char, 256> table = [] {
     std::array<char, 256> t{};
-    for (std::size_t i = 0; i < t.size(); ++i) t[i] = cp437Ascii(static_cast<uint8_t>(i));
+    for (std::size_t i = 0; i < t.size(); ++i) t[i] = cp437::cp437Ascii(static_cast<uint8_t>(i));
     return t;
   }();
   return table;
@@ -153,7 +153,7 @@ void ScreenPainter::setStyle(CursorShape shape, std::string& out) {
 }
 
 std::string_view ScreenPainter::glyph(uint8_t byte) const {
-  if (utf8_) return cp437Utf8(byte);
+  if (utf8_) return cp437::cp437Utf8(byte);
   return {&asciiStandIns()[byte], 1};
 }
 

@@ -42,7 +42,7 @@ const DraftLetters& draftOf(cairo_scaled_font_t* font) {
 
 // The letter's glyph for a byte of code page 437, at the origin.
 cairo_glyph_t letterGlyph(cairo_scaled_font_t* letters, uint8_t code) {
-  const std::string_view text = platform::cp437Utf8(code);
+  const std::string_view text = cp437::cp437Utf8(code);
   cairo_glyph_t* glyphs = nullptr;
   int count = 0;
   cairo_glyph_t glyph{.index = 0, .x = 0, .y = 0};
@@ -164,7 +164,7 @@ cairo_status_t initFont(cairo_scaled_font_t* font, cairo_t*, cairo_font_extents_
 }
 
 cairo_status_t unicodeToGlyph(cairo_scaled_font_t*, unsigned long unicode, unsigned long* glyph) {
-  const auto code = platform::cp437FromUnicode(static_cast<char32_t>(unicode));
+  const auto code = cp437::cp437FromUnicode(static_cast<char32_t>(unicode));
   *glyph = code.value_or(0);
   return CAIRO_STATUS_SUCCESS;
 }

@@ -82,7 +82,7 @@ class GlyphRun {
     if (known_[code]) return g;
     known_[code] = true;
     select();
-    const std::string text(platform::cp437Utf8(code));
+    const std::string text(cp437::cp437Utf8(code));
     cairo_glyph_t* found = nullptr;
     int count = 0;
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr_);

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-namespace cdinsert::platform {
+namespace cdinsert::cp437 {
 namespace {
 
 // The C library's own code page 437 converter, as a second opinion on the
@@ -27,7 +27,7 @@ std::string libcUtf8(uint8_t byte) {
 TEST(Cp437, PrintableBytesMatchTheLibraryConverter) {
   for (int byte = 0x20; byte <= 0xFF; ++byte) {
     if (byte == 0x7F) continue;
-    EXPECT_EQ(cp437Utf8(static_cast<uint8_t>(byte)), libcUtf8(static_cast<uint8_t>(byte)))
+    EXPECT_EQ(cp437::cp437Utf8(static_cast<uint8_t>(byte)), libcUtf8(static_cast<uint8_t>(byte)))
         << "byte 0x" << std::hex << byte;
   }
 }
@@ -41,22 +41,23 @@ TEST(Cp437, ControlBytesShowTheirGraphicGlyphs) {
       {0x0D, "♪"}, {0x0F, "☼"}, {0x10, "►"}, {0x13, "‼"}, {0x14, "¶"}, {0x15, "§"}, {0x16, "▬"},
       {0x17, "↨"}, {0x1B, "←"}, {0x1C, "∟"}, {0x1F, "▼"}, {0x7F, "⌂"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cp437Utf8(c.byte), c.glyph) << int{c.byte};
+  for (const auto& c : cases) EXPECT_EQ(cp437::cp437Utf8(c.byte), c.glyph) << int{c.byte};
 }
 
 TEST(Cp437, EveryByteButZeroHasItsOwnCharacter) {
   std::set<char32_t> seen;
   for (int byte = 1; byte <= 0xFF; ++byte)
-    EXPECT_TRUE(seen.insert(cp437CodePoint(static_cast<uint8_t>(byte))).second) << byte;
+    EXPECT_TRUE(seen.insert(cp437::cp437CodePoint(static_cast<uint8_t>(byte))).second) << byte;
 }
 
 TEST(Cp437, TypedCharactersMapBackToTheirBytes) {
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
-    const auto mapped = cp437FromUnicode(cp437CodePoint(static_cast<uint8_t>(byte)));
+    const auto mapped = cp437::cp437FromUnicode(cp437::cp437CodePoint(static_cast<uint8_t>(byte)));
     ASSERT_TRUE(mapped.has_value()) << byte;
     EXPECT_EQ(*mapped, byte);
   }
-  for (char32_t c = 0; c < 0x80; ++c) EXPECT_EQ(cp437FromUnicode(c), static_cast<uint8_t>(c));
+  for (char32_t c = 0; c < 0x80; ++c)
+    EXPECT_EQ(cp437::cp437FromUnicode(c), static_cast<uint8_t>(c));
 }
 
 TEST(Cp437, CharactersTheCodePageLacksHaveNoByte) {
@@ -64,7 +65,7 @@ TEST(Cp437, CharactersTheCodePageLacksHaveNoByte) {
   // emoji, and values outside Unicode.
   for (const char32_t c :
        {U'\u20AC', U'\u263A', U'\u0100', U'\U0001F600', char32_t{0x110000}, char32_t{0xFFFFFFFF}})
-    EXPECT_FALSE(cp437FromUnicode(c).has_value()) << static_cast<uint32_t>(c);
+    EXPECT_FALSE(cp437::cp437FromUnicode(c).has_value()) << static_cast<uint32_t>(c);
 }
 
 TEST(Cp437, AsciiStandIns) {
@@ -76,12 +77,12 @@ TEST(Cp437, AsciiStandIns) {
       {0x82, '?'}, {0xE1, '?'}, {0xB0, '?'}, {0xDB, '?'}, {0xC4, '-'}, {0xCD, '-'},
       {0xB3, '|'}, {0xBA, '|'}, {0xDA, '+'}, {0xC5, '+'}, {0xCE, '+'}, {0xBC, '+'},
   };
-  for (const auto& c : cases) EXPECT_EQ(cp437Ascii(c.byte), c.standIn) << int{c.byte};
+  for (const auto& c : cases) EXPECT_EQ(cp437::cp437Ascii(c.byte), c.standIn) << int{c.byte};
   for (int byte = 0; byte <= 0xFF; ++byte) {
-    const char standIn = cp437Ascii(static_cast<uint8_t>(byte));
+    const char standIn = cp437::cp437Ascii(static_cast<uint8_t>(byte));
     EXPECT_TRUE(standIn >= 0x20 && standIn < 0x7F) << byte;
   }
 }
 
 }  // namespace
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cp437

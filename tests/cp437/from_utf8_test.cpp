@@ -4,25 +4,25 @@
 
 #include "cp437/cp437.h"
 
-namespace cdinsert::platform {
+namespace cdinsert::cp437 {
 namespace {
 
 TEST(Cp437FromUtf8, EveryPrintableByteComesBackFromItsGlyph) {
   std::string glyphs, bytes;
   for (int byte = 0x20; byte <= 0xFF; ++byte) {
     if (byte == 0x7F) continue;  // typed, U+2302 is not a key of the code page
-    glyphs += cp437Utf8(static_cast<uint8_t>(byte));
+    glyphs += cp437::cp437Utf8(static_cast<uint8_t>(byte));
     bytes += static_cast<char>(byte);
   }
-  const Cp437Text text = cp437FromUtf8(glyphs);
-  EXPECT_EQ(text.fault, Cp437Fault::kNone);
+  const cp437::Cp437Text text = cp437::cp437FromUtf8(glyphs);
+  EXPECT_EQ(text.fault, cp437::Cp437Fault::kNone);
   EXPECT_EQ(text.bytes, bytes);
 }
 
 struct FaultCase {
   const char* name;
   std::string text;
-  Cp437Fault fault;
+  cp437::Cp437Fault fault;
   char32_t codePoint;
   std::size_t character;
   std::size_t byteOffset;
@@ -36,7 +36,7 @@ class Cp437FromUtf8Fault : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(Cp437FromUtf8Fault, NamesTheFirstCharacterWithoutAByte) {
   const FaultCase& c = GetParam();
-  const Cp437Text text = cp437FromUtf8(c.text);
+  const cp437::Cp437Text text = cp437::cp437FromUtf8(c.text);
   EXPECT_EQ(text.fault, c.fault);
   EXPECT_EQ(text.codePoint, c.codePoint);
   EXPECT_EQ(text.character, c.character);
@@ -44,7 +44,7 @@ TEST_P(Cp437FromUtf8Fault, NamesTheFirstCharacterWithoutAByte) {
   EXPECT_EQ(text.bytes, "");
 }
 
-using enum Cp437Fault;
+using enum cp437::Cp437Fault;
 INSTANTIATE_TEST_SUITE_P(
     Cp437, Cp437FromUtf8Fault,
     testing::Values(FaultCase{"MissingAfterAccents", "é€", kNotInCodePage, 0x20AC, 2, 3},
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<FaultCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cp437

@@ -231,7 +231,8 @@ class ScreenPainterEmulation : public testing::TestWithParam<Emulation> {
       for (int column = 1; column <= columns; ++column) {
         const bool inModel = row + top - 1 <= Screen::kRows && column <= Screen::kColumns;
         const uint8_t byte = inModel ? screen.cell(row + top - 1, column).character : ' ';
-        const char32_t expected = GetParam().utf8 ? cp437CodePoint(byte) : cp437Ascii(byte);
+        const char32_t expected =
+            GetParam().utf8 ? cp437::cp437CodePoint(byte) : cp437::cp437Ascii(byte);
         ASSERT_EQ(terminal.at(row, column), expected) << "at " << row << "," << column << "\n"
                                                       << terminal.dump();
       }
@@ -329,7 +330,7 @@ TEST(ScreenPainter, TerminalShowsTheModelAcrossResizes) {
     for (int row = 1; row <= std::min(size.rows, Screen::kRows); ++row)
       for (int column = 1; column <= std::min(size.columns, Screen::kColumns); ++column)
         ASSERT_EQ(terminal.at(row, column),
-                  cp437CodePoint(screen.cell(row + top - 1, column).character))
+                  cp437::cp437CodePoint(screen.cell(row + top - 1, column).character))
             << size.columns << "x" << size.rows << " at " << row << "," << column << "\n"
             << terminal.dump();
   }

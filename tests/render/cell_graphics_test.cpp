@@ -109,7 +109,7 @@ TEST_P(BoxDrawing, ArmsMeetTheEdgesWhereNeighboursJoin) {
   const double centreX = (cell.left + cell.right) / 2;
   double gap = 0;
   for (int code = 0xB3; code <= 0xDA; ++code) {
-    const char32_t glyph = platform::cp437CodePoint(static_cast<uint8_t>(code));
+    const char32_t glyph = cp437::cp437CodePoint(static_cast<uint8_t>(code));
     ASSERT_TRUE(kArms.contains(glyph)) << std::hex << code;
     const std::string& arms = kArms.at(glyph);
     const auto rects = cellGraphics(static_cast<uint8_t>(code), cell);
