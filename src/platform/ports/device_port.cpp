@@ -55,7 +55,7 @@ uint8_t DevicePort::deliver(uint8_t byte) {
   if (!device_.valid()) {
     if (const uint8_t status = openDevice(); status != kStatusReady) return status;
   }
-  const int result = writeByte(device_.get(), byte, byteWait(), writeWithoutSignals);
+  const int result = writeByte(device_.get(), byte, byteWait(), writer_);
   if (result == ENOSPC) return failWithError(kStatusOutOfPaper, result);
   if (result != 0) return failWait(result, "printer not ready");
   return lineStatus();
@@ -82,6 +82,9 @@ uint8_t DevicePort::openDevice() {
         return fail(kStatusIoError, problem);
     }
     device_ = std::move(opened);
+    // One system call a byte while the program ignores the signals a write
+    // could raise, as it does for its runs.
+    writer_ = pipeWriter();
     return kStatusReady;
   }
   const bool absent = errno == ENOENT || errno == ENXIO || errno == ENODEV;

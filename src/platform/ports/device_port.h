@@ -34,6 +34,7 @@ class DevicePort final : public PortBase {
   std::vector<std::string> devices_;
   Check check_;
   UniqueFd device_;
+  ByteWriter writer_ = writeWithoutSignals;
   bool lineStatusOffered_ = true;
 };
 
