@@ -358,18 +358,6 @@ TEST_F(CommandLineTest, ASignalMidJobLeavesAnEarlierFileAsItWas) {
   }
 }
 
-// Whether a renderer still runs with `path` among its arguments.
-bool rendererWriting(const std::string& path) {
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    std::ifstream in(entry.path() / "cmdline", std::ios::binary);
-    const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (line.find("cdinsert-render") != std::string::npos && line.find(path) != std::string::npos)
-      return true;
-  }
-  return false;
-}
-
 // A program that dies mid-job without a word (SIGKILL: nothing of its own
 // runs) leaves its renderer with part of the stream: the renderer, left to
 // finish alone, writes nothing over the earlier file.
@@ -389,9 +377,9 @@ TEST_F(CommandLineTest, AProgramKilledMidJobLeavesTheEarlierPdfAsItWas) {
   const std::optional<int> status = s.waitExit();
   ASSERT_TRUE(status && WIFSIGNALED(*status));
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (rendererWriting(target) && std::chrono::steady_clock::now() < deadline)
+  while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(rendererWriting(target)) << "the renderer never ended";
+  EXPECT_EQ(renderersWriting(target), std::vector<pid_t>{}) << "the renderer never ended";
   EXPECT_TRUE(readFile(target) == "the earlier file") << "replaced by part of the job";
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))

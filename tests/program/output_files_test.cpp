@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
@@ -46,24 +45,6 @@ std::string contents(const std::string& path) {
 
 void write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
-}
-
-// The renderers running with `path` among their arguments, found in /proc
-// by their command lines (a zombie has none: see gone()).
-std::vector<pid_t> renderersWriting(const std::string& path) {
-  std::vector<pid_t> found;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::vector<std::string> words;
-    std::istringstream line(contents(entry.path() / "cmdline"));
-    for (std::string word; std::getline(line, word, '\0');) words.push_back(word);
-    if (!words.empty() && words.front().ends_with("/cdinsert-render") &&
-        std::find(words.begin(), words.end(), path) != words.end())
-      found.push_back(std::stoi(pid));
-  }
-  return found;
 }
 
 // Whether nothing is left of process `pid`: no process, no zombie.

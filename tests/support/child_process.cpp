@@ -1,11 +1,14 @@
 #include "support/child_process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
@@ -32,6 +35,24 @@ void setEntry(std::vector<std::string>& env, const std::string& entry) {
     }
   }
   env.push_back(entry);
+}
+
+// A process's command line, its arguments split at their NULs; none when the
+// process has ended meanwhile (reading /proc then fails with ESRCH).
+std::vector<std::string> commandLine(const std::filesystem::path& process) {
+  std::vector<std::string> words;
+  const int fd = open((process / "cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return words;
+  std::string text;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  close(fd);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find('\0', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
 }
 
 }  // namespace
@@ -116,6 +137,20 @@ void ChildProcess::kill() {
   status_ = st;
   close(pidfd_);
   pidfd_ = -1;
+}
+
+std::vector<pid_t> renderersWriting(const std::string& path) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::vector<std::string> words = commandLine(entry.path());
+    if (!words.empty() && words.front().ends_with("/cdinsert-render") &&
+        std::find(words.begin(), words.end(), path) != words.end())
+      found.push_back(std::stoi(pid));
+  }
+  return found;
 }
 
 std::string describeStatus(std::optional<int> status) {

@@ -62,6 +62,11 @@ class ChildProcess {
   std::optional<int> status_;
 };
 
+// The renderers (cdinsert-render) running now with `path` among their
+// arguments, found in /proc by their command lines. A zombie has none, and a
+// process that ends while it is read is simply not found.
+std::vector<pid_t> renderersWriting(const std::string& path);
+
 // "exit 3", "killed by signal 9" or "still running": for failure messages.
 std::string describeStatus(std::optional<int> status);
 
