@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -101,7 +102,10 @@ TEST(DevicePort, AFailureIsReportedAndStays) {
        {dir.path("a"), dir.path("b")},
        kStatusTimeOut,
        "no printer at " + dir.path("a") + " or " + dir.path("b")},
-      {"nobody there", {dir.path("unread")}, kStatusTimeOut, "No such device or address"},
+      {"a FIFO nobody reads",
+       {dir.path("unread")},
+       kStatusIoError,
+       "is a FIFO: use file:PATH to write the stream to it"},
       {"not writable", {dir.path("")}, kStatusIoError, "Is a directory"},
       {"paper end", {"/dev/full"}, kStatusOutOfPaper, "No space left on device"},
   };
@@ -112,6 +116,19 @@ TEST(DevicePort, AFailureIsReportedAndStays) {
     EXPECT_EQ(port.sendByte('B'), failing.status);
     EXPECT_EQ(port.failureReason(), failing.reason);
   }
+}
+
+// A device node with no driver behind it (nothing plugged in) opens with
+// ENXIO, as a FIFO without a reader does; it is an absent printer.
+TEST(DevicePort, ADeviceWithNothingBehindItIsAbsent) {
+  test::ScratchDir dir;
+  const std::string path = dir.path("lp7");
+  // Character major 0 is never given to a driver.
+  if (mknod(path.c_str(), S_IFCHR | 0600, makedev(0, 0)) != 0)
+    GTEST_SKIP() << "cannot make a device node here";
+  DevicePort port(Devices{path});
+  EXPECT_EQ(port.sendByte('A'), kStatusTimeOut);
+  EXPECT_EQ(port.failureReason(), "No such device or address");
 }
 
 // A path that is no printer device is refused before a byte is written: a
