@@ -108,8 +108,8 @@ uint8_t DevicePort::openDevice() {
     return kStatusReady;
   }
   const int error = errno;
-  // A FIFO without a reader fails as a device with nothing behind it does;
-  // only the path can tell them apart.
+  // A FIFO without a reader, and a socket, fail as a device with nothing
+  // behind it does; only the path can tell them apart.
   if (error == ENXIO && check_ == Check::kPrinterDevice) {
     if (const std::string problem = notAPrinterDeviceAt(*chosen); !problem.empty())
       return fail(kStatusIoError, problem);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -96,6 +98,12 @@ struct FailingDevice {
 TEST(DevicePort, AFailureIsReportedAndStays) {
   test::ScratchDir dir;
   mkfifo(dir.path("unread").c_str(), 0600);
+  // A socket opens with ENXIO too: an emulator's, given without unix:.
+  UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  dir.path("emulator").copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const FailingDevice cases[] = {
       {"no such device", {dir.path("lp9")}, kStatusTimeOut, "no printer at " + dir.path("lp9")},
       {"no default device",
@@ -106,6 +114,10 @@ TEST(DevicePort, AFailureIsReportedAndStays) {
        {dir.path("unread")},
        kStatusIoError,
        "is a FIFO: use file:PATH to write the stream to it"},
+      {"a socket",
+       {dir.path("emulator")},
+       kStatusIoError,
+       "is a socket: use unix:PATH for a printer emulator"},
       {"not writable", {dir.path("")}, kStatusIoError, "Is a directory"},
       {"paper end", {"/dev/full"}, kStatusOutOfPaper, "No space left on device"},
   };
