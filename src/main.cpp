@@ -139,7 +139,8 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGCHLD, SIG_DFL);
-  // Whatever signal ends the program, it leaves no half-written output file.
+  // Whatever signal ends the program (SIGKILL aside), no temporary of an
+  // output file stays behind.
   const platform::FatalSignalCleanup cleanup;
   if (isOnly(arguments, "--printers")) return platform::listPrintersThroughModule(stdout, stderr);
   if (arguments.empty()) return runDialogue();

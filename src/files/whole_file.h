@@ -17,8 +17,8 @@ namespace cdinsert::files {
 // it is, without truncating. A final component that is a symbolic link is
 // refused unless the user owns it, and every link it leads to, as the
 // kernel's protected_symlinks would refuse it in a shared sticky folder;
-// links the user owns are followed. A fatal signal that the program passes
-// to removeTemporariesInHaste removes the temporary too.
+// links the user owns are followed. The temporary's name is kept
+// (KeptTemporary), so that a fatal signal can remove it too.
 //
 // Each operation returns the reason it failed, or nothing on success.
 class WholeFile {
