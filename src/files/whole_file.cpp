@@ -1,6 +1,7 @@
 #include "files/whole_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,10 +76,29 @@ std::optional<std::string> followOwnLinks(const std::string& path, std::string& 
   return errorText(ELOOP);
 }
 
+// Every signal held back while it exists, then let through again.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before_);
+  }
+  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
+
 }  // namespace
 
 WholeFile::WholeFile(WholeFile&& other) noexcept
-    : fd_(other.fd_), temporary_(std::move(other.temporary_)), target_(std::move(other.target_)) {
+    : fd_(other.fd_),
+      temporary_(std::move(other.temporary_)),
+      kept_(std::move(other.kept_)),
+      target_(std::move(other.target_)) {
   other.fd_ = -1;
   other.temporary_.clear();
 }
@@ -88,6 +108,7 @@ WholeFile& WholeFile::operator=(WholeFile&& other) noexcept {
   abandon();
   fd_ = other.fd_;
   temporary_ = std::move(other.temporary_);
+  kept_ = std::move(other.kept_);
   target_ = std::move(other.target_);
   other.fd_ = -1;
   other.temporary_.clear();
@@ -114,11 +135,19 @@ std::optional<std::string> WholeFile::open(const std::string& path, Blocking blo
 std::optional<std::string> WholeFile::openTemporary(const std::string& target, Blocking blocking) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const std::string name = temporaryName(target);
-    const int fd =
-        ::open(name.c_str(),
-               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | blockingFlag(blocking), 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return errorText(errno);
+    int fd;
+    int error;
+    {
+      // Made and kept at one go: no signal can come between.
+      const SignalsHeld held;
+      fd = ::open(name.c_str(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | blockingFlag(blocking),
+                  0666);
+      error = errno;
+      if (fd >= 0) kept_ = KeptTemporary(name);
+    }
+    if (fd < 0 && error == EEXIST) continue;
+    if (fd < 0) return errorText(error);
     fd_ = fd;
     temporary_ = name;
     target_ = target;
@@ -144,6 +173,7 @@ std::optional<std::string> WholeFile::commit() {
   fd_ = -1;
   if (!problem && rename(temporary_.c_str(), target_.c_str()) != 0) problem = errorText(errno);
   if (problem) unlink(temporary_.c_str());
+  kept_.forget();
   temporary_.clear();
   return problem;
 }
@@ -152,6 +182,7 @@ void WholeFile::abandon() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   if (!temporary_.empty()) unlink(temporary_.c_str());
+  kept_.forget();
   temporary_.clear();
 }
 

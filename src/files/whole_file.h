@@ -2,6 +2,8 @@
 #include <optional>
 #include <string>
 
+#include "files/kept_temporary.h"
+
 namespace cdinsert::files {
 
 // An output file that is written whole or not at all, shared by the printer
@@ -15,7 +17,8 @@ namespace cdinsert::files {
 // it is, without truncating. A final component that is a symbolic link is
 // refused unless the user owns it, and every link it leads to, as the
 // kernel's protected_symlinks would refuse it in a shared sticky folder;
-// links the user owns are followed.
+// links the user owns are followed. The temporary's name is kept
+// (KeptTemporary), so that a fatal signal can remove it too.
 //
 // Each operation returns the reason it failed, or nothing on success.
 class WholeFile {
@@ -47,6 +50,7 @@ class WholeFile {
 
   int fd_ = -1;
   std::string temporary_;  // empty when writing to the target itself
+  KeptTemporary kept_;     // temporary_, for a fatal signal
   std::string target_;
 };
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/fatal_signal_cleanup.h"
 #include "platform/process_group.h"
 #include "platform/terminal_modes.h"
 
@@ -20,19 +21,6 @@ namespace cdinsert::platform {
 namespace {
 
 constexpr std::array kBreakSignals{SIGINT, SIGTERM, SIGHUP};
-// Every signal whose default action ends the process, and which the program
-// has no other use for: the terminal is put back before the program dies.
-constexpr std::array kFatalSignals{
-    SIGSEGV,   SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGQUIT, SIGUSR1, SIGUSR2,
-    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGTRAP, SIGSYS,  SIGIO,
-#ifdef SIGPWR
-    SIGPWR,
-#endif
-#ifdef SIGSTKFLT
-    SIGSTKFLT,
-#endif
-};
-constexpr std::size_t kHandled = kBreakSignals.size() + kFatalSignals.size() + 3;
 // How long the way out waits for a terminal that takes no output.
 constexpr int kHastyWriteMs = 200;
 
@@ -54,8 +42,9 @@ int gRestoreIn = -1;
 int gRestoreOut = -1;
 termios gOriginal{};
 
-std::array<int, kHandled> gSignals{};
-std::array<struct sigaction, kHandled> gOldActions{};
+// What each signal the watch handles had before, by number.
+std::array<struct sigaction, NSIG> gOldActions{};
+std::array<bool, NSIG> gHandled{};
 std::terminate_handler gOldTerminate = nullptr;
 
 void wake() {
@@ -127,17 +116,11 @@ void onStop(int signal) {
   errno = savedErrno;
 }
 
-std::size_t slotOf(int signal) {
-  std::size_t slot = 0;
-  while (slot + 1 < kHandled && gSignals[slot] != signal) ++slot;
-  return slot;
-}
-
 // Installed with SA_RESETHAND | SA_NODEFER: the raise at once meets the action that was
-// there before, the default in a normal run.
+// there before, the one that removes the output's temporaries in a normal run.
 void onFatalSignal(int signal) {
   restoreTerminalInHaste();
-  sigaction(signal, &gOldActions[slotOf(signal)], nullptr);
+  sigaction(signal, &gOldActions[signal], nullptr);
   raise(signal);
 }
 
@@ -158,19 +141,12 @@ void makePipe(int& readEnd, int& writeEnd) {
   writeEnd = fds[1];
 }
 
-bool isIgnored(int signal) {
-  struct sigaction current {};
-  sigaction(signal, nullptr, &current);
-  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
-}
-
-void install(std::size_t slot, int signal, void (*handler)(int), int flags) {
+void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  gSignals[slot] = signal;
-  sigaction(signal, &action, &gOldActions[slot]);
+  gHandled[signal] = sigaction(signal, &action, &gOldActions[signal]) == 0;
 }
 
 }  // namespace
@@ -192,16 +168,18 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   gBreakSignals.store(0);
   gResized.store(false);
   gContinued.store(false);
-  std::size_t slot = 0;
   // No SA_RESTART: a break interrupts a blocking call, so nothing hangs on it.
-  for (const int signal : kBreakSignals) install(slot++, signal, onBreakSignal, 0);
-  // A fatal signal found ignored stays ignored: nothing would end the program.
-  for (const int signal : kFatalSignals)
-    install(slot++, signal, isIgnored(signal) ? SIG_IGN : onFatalSignal, SA_RESETHAND | SA_NODEFER);
-  install(slot++, SIGWINCH, onResize, SA_RESTART);
-  install(slot++, SIGCONT, onContinue, SA_RESTART);
+  for (const int signal : kBreakSignals) install(signal, onBreakSignal, 0);
+  // Every other fatal signal puts the terminal back first. One found ignored
+  // stays ignored: nothing would end the program.
+  for (const int signal : fatalSignals()) {
+    if (!gHandled[signal] && !isIgnored(signal))
+      install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+  }
+  install(SIGWINCH, onResize, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
   // Ignored where nothing could continue the program (no job control).
-  install(slot, SIGTSTP, isIgnored(SIGTSTP) ? SIG_IGN : onStop, SA_RESTART);
+  install(SIGTSTP, isIgnored(SIGTSTP) ? SIG_IGN : onStop, SA_RESTART);
   gOldTerminate = std::set_terminate(onTerminate);
   installed_ = true;
 }
@@ -210,8 +188,10 @@ void SignalWatch::uninstall() {
   if (!installed_) return;
   installed_ = false;
   std::set_terminate(gOldTerminate);
-  for (std::size_t slot = 0; slot < kHandled; ++slot)
-    sigaction(gSignals[slot], &gOldActions[slot], nullptr);
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (gHandled[signal]) sigaction(signal, &gOldActions[signal], nullptr);
+    gHandled[signal] = false;
+  }
   gRequest.store(nullptr);
   close(gWakeWrite.exchange(-1));
   close(wakeRead_);

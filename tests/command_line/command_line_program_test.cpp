@@ -334,29 +334,55 @@ TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
 
 // A job ended by a signal leaves nothing half-written: an earlier file of the
 // name stays as it was, and no temporary is left beside it.
-TEST_F(CommandLineTest, ASignalMidJobLeavesAnEarlierFileAsItWas) {
+struct SignalMidJob : CommandLineTest, testing::WithParamInterface<int> {};
+
+// A signal mid-job, whether the program ends the run for it (a break: exit
+// 128+N) or dies of it, leaves an earlier file as it was and no temporary:
+// the renderer, for a PDF, told nothing more, writes nothing over it.
+TEST_P(SignalMidJob, LeavesAnEarlierFileAsItWas) {
+  const int sig = GetParam();
+  const bool isBreak = sig == SIGINT || sig == SIGTERM || sig == SIGHUP;
   std::string csv;
   for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
   const std::string many = write("many.csv", csv);
   for (const char* name : {"earlier.prn", "earlier.pdf"}) {
     SCOPED_TRACE(name);
-    write(name, "the earlier file");
+    const std::string target = write(name, "the earlier file");
     PtyOptions options = programOptions({});
-    options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
-                    kProgram,  many, dir.path(name)};
+    options.argv = {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                    kProgram,  many, target};
     PtySession s(options);
     ASSERT_TRUE(
         s.waitUntil([](const PtySession& t) { return t.row(1).ends_with(" of 2000 inserts sent"); },
                     "the first insert sent"));
-    s.signal(SIGTERM);
-    ASSERT_TRUE(s.exitsWith(128 + SIGTERM));
-    EXPECT_EQ(readFile(dir.path(name)), "the earlier file");
+    s.signal(sig);
+    if (isBreak) {
+      ASSERT_TRUE(s.exitsWith(128 + sig));
+    } else {
+      const std::optional<int> status = s.waitExit();
+      ASSERT_TRUE(killedBy(status, sig)) << describeStatus(status);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(readFile(target), "the earlier file");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
       ++files;
     EXPECT_EQ(files, 2u + (std::string(name) == "earlier.pdf")) << "no temporary left";
   }
 }
+
+std::vector<int> signalsMidJob() {
+  std::vector<int> signals{SIGTERM, SIGINT, SIGHUP};
+  for (const int sig : otherFatalSignals()) signals.push_back(sig);
+  return signals;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalMidJob, testing::ValuesIn(signalsMidJob()),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return signalName(param.param);
+                         });
 
 // A program that dies mid-job without a word (SIGKILL: nothing of its own
 // runs) leaves its renderer with part of the stream: the renderer, left to

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,10 +25,14 @@ testing::AssertionResult failAtTheSetUp(ProgramRun& run) {
   return ok ? run.terminal.exitsWith(0) : ok;
 }
 
+// What stands at the device path besides the user's notes.
+enum class Fifo { kNone, kUnread, kRead };
+
 struct NoPrinter {
   const char* name;
   std::string device;
   std::string reason;
+  Fifo fifo = Fifo::kNone;
 };
 
 void PrintTo(const NoPrinter& c, std::ostream* out) {
@@ -35,29 +41,49 @@ void PrintTo(const NoPrinter& c, std::ostream* out) {
 
 class DevicePath : public testing::TestWithParam<NoPrinter> {};
 
-// A user's file, one for each test process.
+// A user's file and a FIFO, one of each for each test process.
 const std::string kNotes = std::filesystem::temp_directory_path() /
                            ("cdinsert-device-path-notes-" + std::to_string(getpid()));
+const std::string kFifo = std::filesystem::temp_directory_path() /
+                          ("cdinsert-device-path-fifo-" + std::to_string(getpid()));
 
 // A device path that is no printer is refused with error 57 before a byte
-// reaches it: a user's file keeps its contents, the terminal shows no stream.
+// reaches it: a user's file keeps its contents, the terminal shows no stream,
+// a FIFO's reader gets nothing, and one without a reader is told as a FIFO,
+// not as an absent printer.
 TEST_P(DevicePath, ThatIsNoPrinterIsRefused) {
   const NoPrinter& c = GetParam();
   std::ofstream(kNotes) << "keep me";
+  std::filesystem::remove(kFifo);
+  if (c.fifo != Fifo::kNone) {
+    ASSERT_EQ(mkfifo(kFifo.c_str(), 0600), 0);
+  }
+  const int reader =
+      c.fifo == Fifo::kRead ? open(kFifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
   ProgramRun run({"CDINSERT_PRINTER=" + c.device});
   ASSERT_TRUE(failAtTheSetUp(run));
   EXPECT_TRUE(run.terminalRestored());
   EXPECT_EQ(run.terminal.errorOutput(), "cdinsert: printer " + c.device + ": " + c.reason + "\n");
   std::ifstream in(kNotes);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+  if (reader >= 0) {
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "a byte reached the FIFO";
+    close(reader);
+  }
   std::filesystem::remove(kNotes);
+  std::filesystem::remove(kFifo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, DevicePath,
     testing::Values(NoPrinter{"RegularFile", kNotes,
                               "is a regular file: use file:PATH to write the stream to a file"},
-                    NoPrinter{"Terminal", "/dev/tty", "is a terminal"}),
+                    NoPrinter{"Terminal", "/dev/tty", "is a terminal"},
+                    NoPrinter{"UnreadFifo", kFifo,
+                              "is a FIFO: use file:PATH to write the stream to it", Fifo::kUnread},
+                    NoPrinter{"ReadFifo", kFifo,
+                              "is a FIFO: use file:PATH to write the stream to it", Fifo::kRead}),
     CaseName());
 
 // With no printer set and neither default device there, the run ends at the

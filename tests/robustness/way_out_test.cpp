@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ports/port_fixtures.h"
 #include "support/program_run.h"
 #include "support/terminal_modes.h"
 
@@ -28,29 +30,42 @@ testing::AssertionResult atTheTitle(ProgramRun& run) {
   return ok ? run.typeTitle("Tit") : ok;
 }
 
-bool killedBy(std::optional<int> status, int sig) {
-  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == sig;
+// The names of the files in `folder`, sorted.
+std::vector<std::string> namesIn(const ScratchDir& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path("")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class FatalSignal : public testing::TestWithParam<int> {};
 
 // Every signal whose default action ends the program gives the terminal back
-// first, and the program still dies of that signal.
-TEST_P(FatalSignal, RestoresTheTerminalBeforeTheProgramDies) {
-  ProgramRun run({}, startedAfter("ulimit -c 0"));
-  ASSERT_TRUE(atTheTitle(run));
+// first and removes the temporary of the output being written, and the
+// program still dies of that signal. An earlier file of the output's name
+// stays as it was.
+TEST_P(FatalSignal, RestoresTheTerminalAndLeavesNoTemporaryBeforeTheProgramDies) {
+  ScratchDir folder;
+  const std::string target = folder.path("insert.prn");
+  std::ofstream(target) << "the earlier file";
+  ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("1"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  ASSERT_EQ(namesIn(folder).size(), 2u) << "the set-up codes are in a temporary";
   run.terminal.signal(GetParam());
   const std::optional<int> status = run.terminal.waitExit();
   EXPECT_TRUE(killedBy(status, GetParam())) << describeStatus(status);
   EXPECT_TRUE(run.terminalRestored());
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"insert.prn"});
+  EXPECT_EQ(readFile(target), "the earlier file");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
-                         testing::Values(SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                                         SIGTRAP, SIGSYS, SIGPWR, SIGSTKFLT, SIGIO, SIGQUIT,
-                                         SIGABRT),
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, testing::ValuesIn(otherFatalSignals()),
                          [](const testing::TestParamInfo<int>& param) {
-                           return std::string(sigabbrev_np(param.param));
+                           return signalName(param.param);
                          });
 
 struct BlockedCase {

@@ -163,4 +163,19 @@ std::string describeStatus(std::optional<int> status) {
   return "wait status " + std::to_string(*status);
 }
 
+bool killedBy(std::optional<int> status, int sig) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == sig;
+}
+
+std::string signalName(int sig) {
+  if (const char* name = sigabbrev_np(sig)) return name;
+  if (sig == SIGRTMAX) return "RTMAX";
+  return sig == SIGRTMIN ? "RTMIN" : "RTMIN+" + std::to_string(sig - SIGRTMIN);
+}
+
+std::vector<int> otherFatalSignals() {
+  return {SIGQUIT, SIGABRT, SIGUSR1,   SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+          SIGTRAP, SIGSYS,  SIGSTKFLT, SIGIO,   SIGPWR,  SIGRTMIN,  SIGRTMAX};
+}
+
 }  // namespace cdinsert::test

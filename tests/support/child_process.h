@@ -70,4 +70,17 @@ std::vector<pid_t> renderersWriting(const std::string& path);
 // "exit 3", "killed by signal 9" or "still running": for failure messages.
 std::string describeStatus(std::optional<int> status);
 
+// Whether the wait status `status` is a death by signal `sig`.
+bool killedBy(std::optional<int> status, int sig);
+
+// "QUIT", "RTMIN", "RTMIN+3", "RTMAX": a signal's name, for test names.
+std::string signalName(int sig);
+
+// The signals that end a program by default and that a test may send from
+// outside, beside the break signals (SIGINT, SIGTERM, SIGHUP): all that can
+// be caught, less those a sanitizer takes for a fault of the program's own
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL) and those the program ignores (SIGPIPE,
+// SIGXFSZ); the lowest and highest real-time signals stand for the rest.
+std::vector<int> otherFatalSignals();
+
 }  // namespace cdinsert::test

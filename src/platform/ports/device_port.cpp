@@ -37,6 +37,26 @@ std::string lineStatusReason(uint8_t status) {
   return "printer is off line";
 }
 
+// Why a file of this kind is no printer device, or "" for a character device.
+std::string notACharacterDevice(const struct stat& info) {
+  if (S_ISREG(info.st_mode))
+    return "is a regular file: use file:PATH to write the stream to a file";
+  if (S_ISDIR(info.st_mode)) return "is a directory";
+  if (S_ISFIFO(info.st_mode)) return "is a FIFO: use file:PATH to write the stream to it";
+  if (S_ISSOCK(info.st_mode)) return "is a socket: use unix:PATH for a printer emulator";
+  if (S_ISBLK(info.st_mode)) return "is a block device, not a printer";
+  if (!S_ISCHR(info.st_mode)) return "is not a character device";
+  return "";
+}
+
+// Why the file at a path that could not be opened is no printer device, as
+// far as its kind tells; "" when it cannot be looked at either.
+std::string notAPrinterDeviceAt(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) < 0) return "";
+  return notACharacterDevice(info);
+}
+
 }  // namespace
 
 std::vector<std::string> defaultPrinterDevices() {
@@ -87,8 +107,15 @@ uint8_t DevicePort::openDevice() {
     writer_ = pipeWriter();
     return kStatusReady;
   }
-  const bool absent = errno == ENOENT || errno == ENXIO || errno == ENODEV;
-  return failWithError(absent ? kStatusTimeOut : kStatusIoError, errno);
+  const int error = errno;
+  // A FIFO without a reader, and a socket, fail as a device with nothing
+  // behind it does; only the path can tell them apart.
+  if (error == ENXIO && check_ == Check::kPrinterDevice) {
+    if (const std::string problem = notAPrinterDeviceAt(*chosen); !problem.empty())
+      return fail(kStatusIoError, problem);
+  }
+  const bool absent = error == ENOENT || error == ENXIO || error == ENODEV;
+  return failWithError(absent ? kStatusTimeOut : kStatusIoError, error);
 }
 
 uint8_t DevicePort::lineStatus() {
@@ -114,13 +141,7 @@ uint8_t statusFromLineBits(int bits) {
 std::string notAPrinterDevice(int fd) {
   struct stat info;
   if (fstat(fd, &info) < 0) return errorText(errno);
-  if (S_ISREG(info.st_mode))
-    return "is a regular file: use file:PATH to write the stream to a file";
-  if (S_ISDIR(info.st_mode)) return "is a directory";
-  if (S_ISFIFO(info.st_mode)) return "is a FIFO: use file:PATH to write the stream to it";
-  if (S_ISSOCK(info.st_mode)) return "is a socket: use unix:PATH for a printer emulator";
-  if (S_ISBLK(info.st_mode)) return "is a block device, not a printer";
-  if (!S_ISCHR(info.st_mode)) return "is not a character device";
+  if (std::string problem = notACharacterDevice(info); !problem.empty()) return problem;
   if (isatty(fd)) return "is a terminal";
   return "";
 }

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -95,13 +98,26 @@ struct FailingDevice {
 TEST(DevicePort, AFailureIsReportedAndStays) {
   test::ScratchDir dir;
   mkfifo(dir.path("unread").c_str(), 0600);
+  // A socket opens with ENXIO too: an emulator's, given without unix:.
+  UniqueFd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  dir.path("emulator").copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const FailingDevice cases[] = {
       {"no such device", {dir.path("lp9")}, kStatusTimeOut, "no printer at " + dir.path("lp9")},
       {"no default device",
        {dir.path("a"), dir.path("b")},
        kStatusTimeOut,
        "no printer at " + dir.path("a") + " or " + dir.path("b")},
-      {"nobody there", {dir.path("unread")}, kStatusTimeOut, "No such device or address"},
+      {"a FIFO nobody reads",
+       {dir.path("unread")},
+       kStatusIoError,
+       "is a FIFO: use file:PATH to write the stream to it"},
+      {"a socket",
+       {dir.path("emulator")},
+       kStatusIoError,
+       "is a socket: use unix:PATH for a printer emulator"},
       {"not writable", {dir.path("")}, kStatusIoError, "Is a directory"},
       {"paper end", {"/dev/full"}, kStatusOutOfPaper, "No space left on device"},
   };
@@ -112,6 +128,19 @@ TEST(DevicePort, AFailureIsReportedAndStays) {
     EXPECT_EQ(port.sendByte('B'), failing.status);
     EXPECT_EQ(port.failureReason(), failing.reason);
   }
+}
+
+// A device node with no driver behind it (nothing plugged in) opens with
+// ENXIO, as a FIFO without a reader does; it is an absent printer.
+TEST(DevicePort, ADeviceWithNothingBehindItIsAbsent) {
+  test::ScratchDir dir;
+  const std::string path = dir.path("lp7");
+  // Character major 0 is never given to a driver.
+  if (mknod(path.c_str(), S_IFCHR | 0600, makedev(0, 0)) != 0)
+    GTEST_SKIP() << "cannot make a device node here";
+  DevicePort port(Devices{path});
+  EXPECT_EQ(port.sendByte('A'), kStatusTimeOut);
+  EXPECT_EQ(port.failureReason(), "No such device or address");
 }
 
 // A path that is no printer device is refused before a byte is written: a
