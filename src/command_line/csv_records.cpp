@@ -60,8 +60,7 @@ bool CsvReader::plainField(std::string* into) {
 
 bool CsvReader::quotedField(std::string* into) {
   const std::size_t opened = line_;
-  bool filled = false;
-  ++at_;
+  const std::size_t start = ++at_;
   for (;;) {
     if (at_ == text_.size()) {
       fail(opened, "a quoted field is never closed");
@@ -69,16 +68,21 @@ bool CsvReader::quotedField(std::string* into) {
     }
     const char c = text_[at_++];
     if (c == '\n') ++line_;
-    if (c == '"') {
-      if (at_ == text_.size() || text_[at_] != '"') break;
-      ++at_;  // a doubled quote is one quote
+    if (c != '"') continue;
+    if (at_ == text_.size() || text_[at_] != '"') break;
+    ++at_;  // a doubled quote
+  }
+  const std::string_view quoted = text_.substr(start, at_ - 1 - start);
+  if (into != nullptr) {
+    into->reserve(quoted.size());  // room at once: a field may be most of the file
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+      *into += quoted[i];
+      if (quoted[i] == '"') ++i;  // a doubled quote is one quote
     }
-    filled = true;
-    if (into != nullptr) *into += c;
   }
   if (at_ < text_.size() && text_[at_] != ',' && !atLineEnd())
     fail(line_, "text after the closing quote of a field");
-  return filled;
+  return !quoted.empty();
 }
 
 }  // namespace cdinsert::command_line

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "command_line/csv_records.h"
 #include "platform/ports/descriptor_io.h"
@@ -51,7 +52,9 @@ class CsvInsertReading {
  private:
   // The record just read, checked as an insert.
   InsertCheck checkRecord() {
-    const std::vector<std::string> lines(record_.fields.begin() + 1, record_.fields.end());
+    // Moved, not copied: a field may be most of the file.
+    const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
+                                         std::make_move_iterator(record_.fields.end()));
     InsertCheck check = checkInsert(record_.fields.front(), lines, kColumnNames);
     ++inserts_;
     if (check.problem.empty()) return check;

@@ -249,8 +249,9 @@ void PrintTo(const LargeFileCase& c, std::ostream* out) {
 class LargeFile : public CommandLineTest, public testing::WithParamInterface<LargeFileCase> {};
 
 constexpr std::size_t kLargestFile = 16u << 20;
-// Far more than a file of 16 MiB and the program need, far less than a
-// record kept for each line of one.
+// Far more than the program needs for a file of 16 MiB (the file, and a
+// field of it at most twice more), far less than a record kept for each
+// line of one.
 constexpr long kMostKilobytes = 128 << 10;
 
 TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
@@ -258,7 +259,7 @@ TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
   std::string text;
   text.reserve(c.record.size() * c.count + c.last.size());
   for (std::size_t i = 0; i < c.count; ++i) text += c.record;
-  const std::string csv = write("large.csv", text + c.last);
+  const std::string csv = write("large.csv", text += c.last);
   // AddressSanitizer holds freed memory back, 256 MB of it by default; held
   // to a little, the peak is the program's own.
   const char* asan = std::getenv("ASAN_OPTIONS");
@@ -303,6 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "cdinsert: CSV: record " + std::to_string(kShortRecords + 1) + " (line " +
                           std::to_string(kShortRecords + 1) +
                           "), title: character 1 (U+0009) is a control character\n" + kNothing},
+        LargeFileCase{"OneLongField", "x", kLargestFile, "", kInvalid,
+                      "cdinsert: CSV: record 1 (line 1), title: " + std::to_string(kLargestFile) +
+                          " bytes in code page 437, 44 at most\n" + kNothing},
         LargeFileCase{"OneByteTooMany", ",", kLargestFile + 1, "", kInvalid,
                       "cdinsert: cannot read CSV: File too large (16 MiB at most)\n" + kNothing}),
     CaseName());
