@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <fstream>
@@ -69,10 +70,57 @@ uint8_t printJob(CupsPort& port, const std::string& stream) {
 
 const std::string kStream = "\x1b@Title\r\n\x0c\r\n";
 
+// The state of job `id` as the scheduler tells it.
+ipp_jstate_t jobState(int id) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               queueUri("q").c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+  IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  return static_cast<ipp_jstate_t>(ippNumber(response.get(), "job-state", 0));
+}
+
+// What the printer of queue q shows, as the scheduler tells it.
+std::vector<std::string> printerReasons() {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               queueUri("q").c_str());
+  IppPtr response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+  return ippTexts(response.get(), "printer-state-reasons");
+}
+
+// What happens to queue q before the job.
+enum class Before { kNothing, kDisabled, kRejecting, kPaperOutOnAnEarlierJob };
+
+testing::AssertionResult prepare(const PrivateCupsd& cupsd, Before before) {
+  switch (before) {
+    case Before::kNothing:
+      return testing::AssertionSuccess();
+    case Before::kDisabled:
+      cupsd.client("cupsdisable", {"q"});
+      return testing::AssertionSuccess();
+    case Before::kRejecting:
+      cupsd.client("cupsreject", {"q"});
+      return testing::AssertionSuccess();
+    case Before::kPaperOutOnAnEarlierJob:
+      break;
+  }
+  // The earlier job stays on the printer, which shows the paper out.
+  cupsd.client("lp", {"-d", "q", cupsd.folder() + "/cupsd.conf"});
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (std::chrono::steady_clock::now() < deadline) {
+    const auto reasons = printerReasons();
+    if (std::find(reasons.begin(), reasons.end(), "media-empty-error") != reasons.end())
+      return testing::AssertionSuccess();
+    std::this_thread::sleep_for(20ms);
+  }
+  return testing::AssertionFailure() << "the earlier job did not find the paper out";
+}
+
 struct QueueCase {
   const char* name;
   const char* behaviour;  // of the fake backend; "" for no queue at all
-  const char* before;     // a command run on the queue before the job, or ""
+  Before before;
   uint8_t status;
   const char* told;  // in the port's reason
   bool atFirstByte;  // refused before any byte is collected
@@ -92,7 +140,8 @@ TEST_P(CupsPortStatus, AnswersForTheQueueAndItsPrinter) {
   if (*c.behaviour) {
     ASSERT_TRUE(cupsd.addQueue("q", c.behaviour));
   }
-  if (*c.before) cupsd.client(c.before, {"q"});
+  ASSERT_TRUE(prepare(cupsd, c.before));
+  const std::string earlierJobs = cupsd.pendingJobs("q");
   CupsPort port(CupsDocument::kRaw, "q", "", 1500ms);
   const uint8_t first = port.sendByte('\x1b');
   EXPECT_EQ(first, c.atFirstByte ? c.status : kStatusReady);
@@ -100,24 +149,31 @@ TEST_P(CupsPortStatus, AnswersForTheQueueAndItsPrinter) {
   EXPECT_EQ(status, c.status) << port.failureReason();
   EXPECT_NE(port.failureReason().find(c.told), std::string::npos) << port.failureReason();
   if (c.status != kStatusReady) {
-    EXPECT_EQ(cupsd.pendingJobs("q"), "") << "job left behind";
+    EXPECT_EQ(cupsd.pendingJobs("q"), earlierJobs) << "job left behind";
   }
   EXPECT_EQ(port.finish(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, CupsPortStatus,
-    testing::Values(
-        QueueCase{"Taken", "take", "", kStatusReady, "", false},
-        QueueCase{"OutOfPaper", "paper", "", kStatusOutOfPaper, "Out of paper", false},
-        QueueCase{"OffLinePastTheDeadline", "offline", "", kStatusTimeOut,
-                  "The printer is not answering", false},
-        QueueCase{"IoError", "ioerror", "", kStatusIoError, "Input/output error", false},
-        QueueCase{"BackendStopsTheQueue", "stop", "", kStatusIoError, "The printer stopped", false},
-        QueueCase{"StoppedBefore", "take", "cupsdisable", kStatusTimeOut, "is stopped", true},
-        QueueCase{"NotAcceptingJobs", "take", "cupsreject", kStatusIoError, "not accepting jobs",
-                  true},
-        QueueCase{"NoSuchQueue", "", "", kStatusIoError, "there is no CUPS queue q", true}),
+    testing::Values(QueueCase{"Taken", "take", Before::kNothing, kStatusReady, "", false},
+                    QueueCase{"OutOfPaper", "paper", Before::kNothing, kStatusOutOfPaper,
+                              "Out of paper", false},
+                    // A printer out of paper before the job, which never takes it.
+                    QueueCase{"OutOfPaperBefore", "paper", Before::kPaperOutOnAnEarlierJob,
+                              kStatusOutOfPaper, "job 2 on queue q: Out of paper", false},
+                    QueueCase{"OffLinePastTheDeadline", "offline", Before::kNothing, kStatusTimeOut,
+                              "The printer is not answering", false},
+                    QueueCase{"IoError", "ioerror", Before::kNothing, kStatusIoError,
+                              "Input/output error", false},
+                    QueueCase{"BackendStopsTheQueue", "stop", Before::kNothing, kStatusIoError,
+                              "The printer stopped", false},
+                    QueueCase{"StoppedBefore", "take", Before::kDisabled, kStatusTimeOut,
+                              "is stopped", true},
+                    QueueCase{"NotAcceptingJobs", "take", Before::kRejecting, kStatusIoError,
+                              "not accepting jobs", true},
+                    QueueCase{"NoSuchQueue", "", Before::kNothing, kStatusIoError,
+                              "there is no CUPS queue q", true}),
     test::CaseName());
 
 TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
@@ -212,7 +268,7 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   CupsPort port(CupsDocument::kRaw, "q", "", 600s);
   port.watchBreaks(interrupt);
   std::thread presser([&] {
-    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(cupsd.waitUntilPrinting("q"));
     interrupt.press();
   });
   const auto started = std::chrono::steady_clock::now();
@@ -224,6 +280,98 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   EXPECT_EQ(port.failureReason(), "job 1 on queue q left queued after the break");
   EXPECT_EQ(port.finish(), "");
 }
+
+// Stops the scheduler as soon as it has made the job, so that the upload of
+// the document stalls. Then, as the port waits on the stalled upload, it asks
+// for a break and lets the scheduler go on at once (to take the cancel), or it
+// lets the port's deadline pass and the scheduler go on after it.
+class StalledUpload final : public WaitInterrupt {
+ public:
+  StalledUpload(const PrivateCupsd& cupsd, bool breakWhenStalled)
+      : cupsd_(cupsd), breakWhenStalled_(breakWhenStalled) {}
+  ~StalledUpload() override {
+    if (resumer_.joinable()) resumer_.join();
+    cupsd_.resume();
+  }
+  std::span<const int> wakeFds() const override { return {}; }
+  bool breakRequested() override {
+    if (!stopped_) {
+      if (cupsd_.errorLog().find("[Job 1] Queued on") == std::string::npos) return false;
+      cupsd_.pause();
+      stopped_ = true;
+      if (!breakWhenStalled_) {
+        resumer_ = std::thread([this] {
+          std::this_thread::sleep_for(kAfterTheDeadline);
+          cupsd_.resume();
+        });
+      }
+      return false;
+    }
+    if (breakWhenStalled_ && !pending_) {
+      cupsd_.resume();
+      pending_ = true;
+    }
+    return pending_;
+  }
+  bool stopped() const { return stopped_; }
+
+  static constexpr auto kDeadline = 1500ms;
+  // Later than the deadline, counted from a moment after the job's start.
+  static constexpr auto kAfterTheDeadline = 2000ms;
+
+ private:
+  const PrivateCupsd& cupsd_;
+  bool breakWhenStalled_;
+  bool stopped_ = false;
+  bool pending_ = false;
+  std::thread resumer_;
+};
+
+struct UploadCase {
+  const char* name;
+  bool breakWhenStalled;
+  std::chrono::milliseconds deadline;
+  const char* told;
+};
+
+void PrintTo(const UploadCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CupsPortUpload : public testing::TestWithParam<UploadCase> {};
+
+// A job cut short while its document goes is incomplete: it is cancelled,
+// and the reason names it.
+TEST_P(CupsPortUpload, CutShortCancelsTheJob) {
+  const UploadCase& c = GetParam();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  // Far more than the socket between us and the scheduler holds.
+  const std::string document(8 << 20, 'x');
+  StalledUpload upload(cupsd, c.breakWhenStalled);
+  CupsPort port(CupsDocument::kRaw, "q", "", c.deadline);
+  port.watchBreaks(upload);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(printJob(port, document), kStatusTimeOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+  ASSERT_TRUE(upload.stopped()) << "the job was never made";
+  EXPECT_NE(port.failureReason().find(c.told), std::string::npos) << port.failureReason();
+  EXPECT_EQ(jobState(1), IPP_JSTATE_CANCELED) << cupsd.errorLog();
+  EXPECT_FALSE(std::ifstream(cupsd.jobFile("q")).good()) << "the job printed";
+  EXPECT_EQ(port.finish(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uploads, CupsPortUpload,
+    testing::Values(
+        UploadCase{"Break", true, 600s,
+                   "job 1 on queue q: a break came before it was sent whole; the job was "
+                   "cancelled"},
+        UploadCase{"Deadline", false, StalledUpload::kDeadline,
+                   "did not answer in time; job 1: the job was cancelled"}),
+    test::CaseName());
 
 }  // namespace
 }  // namespace cdinsert::platform

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "render/png_image.h"
 #include "support/byte_diff.h"
@@ -139,6 +138,7 @@ TEST(CupsRun, BreakDuringTheWatchEndsTheRunAndLeavesTheJobQueued) {
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
   ASSERT_TRUE(run.printPlainInsert());
   ASSERT_TRUE(run.waitForWorking(13, 29));
+  ASSERT_TRUE(cupsd.waitUntilPrinting("q"));
   run.terminal.type("\x1c");
   ASSERT_TRUE(run.terminal.exitsWith(0, 5s));
   EXPECT_TRUE(run.terminalRestored());
@@ -154,11 +154,8 @@ TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
   ASSERT_TRUE(cupsd.ready());
   ASSERT_TRUE(cupsd.addQueue("q", "offline"));
   PtySession s(programOptions(withCupsd(cupsd, {}), {"--title", "Title", "--printer", "cups:q"}));
-  // Nothing reaches the terminal: look at the queue until the job is in it.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (cupsd.pendingJobs("q").empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
-  ASSERT_NE(cupsd.pendingJobs("q"), "") << "no job queued";
+  // Nothing reaches the terminal: look at the queue until the job is printing.
+  ASSERT_TRUE(cupsd.waitUntilPrinting("q"));
   s.signal(SIGINT);
   ASSERT_TRUE(s.exitsWith(128 + SIGINT, 2s));
   EXPECT_EQ(s.errorOutput(),

@@ -124,6 +124,7 @@ PrivateCupsd::PrivateCupsd() {
 PrivateCupsd::~PrivateCupsd() {
   if (daemon_) {
     daemon_->signal(SIGTERM);
+    resume();
     const auto deadline = Clock::now() + kStopWait;
     while (!daemon_->reap() && Clock::now() < deadline) {
       pollfd fd{daemon_->exitFd(), POLLIN, 0};
@@ -219,6 +220,14 @@ testing::AssertionResult PrivateCupsd::addQueue(const std::string& name,
   return testing::AssertionFailure() << "lpadmin " << describeStatus(run.status) << ": " << run.err;
 }
 
+void PrivateCupsd::pause() const {
+  if (daemon_) daemon_->signal(SIGSTOP);
+}
+
+void PrivateCupsd::resume() const {
+  if (daemon_) daemon_->signal(SIGCONT);
+}
+
 CapturedRun PrivateCupsd::client(const std::string& command,
                                  const std::vector<std::string>& args) const {
   std::vector<std::string> argv{std::string(CUPS_CLIENT_FOLDER) + "/" + command};
@@ -229,6 +238,17 @@ CapturedRun PrivateCupsd::client(const std::string& command,
 
 std::string PrivateCupsd::pendingJobs(const std::string& queue) const {
   return client("lpstat", {"-W", "not-completed", "-o", queue}).out;
+}
+
+testing::AssertionResult PrivateCupsd::waitUntilPrinting(const std::string& queue) const {
+  const auto deadline = Clock::now() + kStartWait;
+  std::string state;
+  while (Clock::now() < deadline) {
+    state = client("lpstat", {"-p", queue}).out;
+    if (state.find("now printing") != std::string::npos) return testing::AssertionSuccess();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return testing::AssertionFailure() << "queue " << queue << " is not printing: " << state;
 }
 
 std::string PrivateCupsd::jobOptions(const std::string& queue) const {

@@ -38,10 +38,15 @@ class PrivateCupsd {
   // has a PPD whose filter chain hands the backend a PDF.
   testing::AssertionResult addQueue(const std::string& name, const std::string& behaviour,
                                     bool pdf = false);
+  // Stops the scheduler where it is (SIGSTOP), and lets it go on again.
+  void pause() const;
+  void resume() const;
   // A CUPS command (lpadmin, lpstat, cupsdisable, ...) run against this scheduler.
   CapturedRun client(const std::string& command, const std::vector<std::string>& args) const;
   // The jobs of `queue` not yet completed, cancelled or aborted, as lpstat lists them.
   std::string pendingJobs(const std::string& queue) const;
+  // Waits until the backend of `queue` has a job: the job was sent whole.
+  testing::AssertionResult waitUntilPrinting(const std::string& queue) const;
 
   // Where fake:/take puts the job of `queue`; it appears whole once the job is done.
   std::string jobFile(const std::string& queue) const { return folder_ + "/out/" + queue; }

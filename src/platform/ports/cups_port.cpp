@@ -167,7 +167,8 @@ uint8_t CupsPort::completeJob() {
   if (document_ == CupsDocument::kPdf) {
     if (const uint8_t status = renderPdf(document, media); status != kStatusReady) return status;
   }
-  if (const uint8_t status = sendJob(document, media, deadline); status != kStatusReady)
+  if (const uint8_t status = createJob(media, deadline); status != kStatusReady) return status;
+  if (const uint8_t status = sendDocument(document, deadline); status != kStatusReady)
     return status;
   return watchJob(deadline);
 }
@@ -195,23 +196,45 @@ uint8_t CupsPort::renderPdf(std::string& document, std::string& media) {
   return kStatusReady;
 }
 
-uint8_t CupsPort::sendJob(const std::string& document, const std::string& media,
-                          PortClock::time_point deadline) {
+// The job is made first, so that its id is known before the document goes:
+// a document cut short by a break, a failure or the deadline then leaves a
+// job that cdinsert can name and cancel. (Should the cancel fail too, the
+// scheduler drops the cut document, and aborts a job that has none once its
+// MultipleOperationTimeout has passed: it never prints.)
+uint8_t CupsPort::createJob(const std::string& media, PortClock::time_point deadline) {
   if (!connection_.open(deadline)) return fail(kStatusIoError, connection_.error());
-  ipp_t* request = queueRequest(IPP_OP_PRINT_JOB, queue_);
+  ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "cdinsert");
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-               formatOf(document_));
   if (!media.empty()) {
     // Exactly the rendered page, never scaled to fit: the card is cut to size.
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
   }
-  IppPtr response = connection_.send(request, queueResource(queue_), document, deadline);
-  if (!response) return schedulerFailed("cannot send the job to queue " + queue_);
+  IppPtr response = connection_.send(request, queueResource(queue_), {}, deadline);
+  if (!response) return schedulerFailed("cannot make the job on queue " + queue_);
   if (!succeeded(response))
     return fail(kStatusIoError, "queue " + queue_ + " refused the job: " + cupsLastErrorString());
   jobId_ = ippNumber(response.get(), "job-id", 0);
+  if (jobId_ <= 0) return fail(kStatusIoError, "queue " + queue_ + " gave the job no number");
+  return kStatusReady;
+}
+
+// Until this answers, the job is incomplete: whatever ends it early cancels
+// the job, so that part of an insert never prints.
+uint8_t CupsPort::sendDocument(const std::string& document, PortClock::time_point deadline) {
+  if (byteWait().pause(std::chrono::milliseconds{0}) == kBreakAsked) return cutShortByBreak();
+  ipp_t* request = queueRequest(IPP_OP_SEND_DOCUMENT, queue_);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+               formatOf(document_));
+  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+  IppPtr response = connection_.send(request, queueResource(queue_), document, deadline);
+  if (!response) {
+    if (connection_.interrupted()) return cutShortByBreak();
+    return schedulerFailed("cannot send the job to queue " + queue_);
+  }
+  if (!succeeded(response))
+    return jobFailed(kStatusIoError, std::string("document refused: ") + cupsLastErrorString());
   return kStatusReady;
 }
 
@@ -238,14 +261,17 @@ bool CupsPort::lookAtJob(PortClock::time_point deadline, JobView& view) {
   view.job = static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING));
   view.printer =
       static_cast<ipp_pstate_t>(ippNumber(printer.get(), "printer-state", IPP_PSTATE_IDLE));
-  view.newReasons = reasonsAdded(ippTexts(printer.get(), "printer-state-reasons"), reasonsBefore_);
+  view.reasons = ippTexts(printer.get(), "printer-state-reasons");
+  view.before = reasonsBefore_;
   view.pastDeadline = PortClock::now() >= deadline;
   return true;
 }
 
 std::string CupsPort::describe(const JobView& view) const {
   std::string what = std::string("job ") + ippEnumString("job-state", view.job);
-  if (!view.newReasons.empty()) what += ", printer " + reasonsText(view.newReasons);
+  // All the printer shows: a reason older than the job can be what failed it.
+  if (const auto shown = reasonsAdded(view.reasons, {}); !shown.empty())
+    what += ", printer " + reasonsText(shown);
   if (view.pastDeadline && !endedHere(view.job))
     what = "not done within " + durationText(deadline_) + ", " + what;
   return what;
@@ -272,6 +298,11 @@ uint8_t CupsPort::leftQueued() {
   if (jobId_ == 0) return fail(kStatusTimeOut, "a break ended the wait for the CUPS scheduler");
   return fail(kStatusTimeOut, "job " + std::to_string(jobId_) + " on queue " + queue_ +
                                   " left queued after the break");
+}
+
+uint8_t CupsPort::cutShortByBreak() {
+  const std::string job = "job " + std::to_string(jobId_) + " on queue " + queue_;
+  return fail(kStatusTimeOut, job + ": a break came before it was sent whole; " + cancelJob());
 }
 
 std::string CupsPort::cancelJob() {

@@ -32,8 +32,8 @@ class CupsPort final : public PortBase {
   uint8_t judgeQueue(ipp_t* queue);
   uint8_t findDefaultQueue();
   uint8_t renderPdf(std::string& document, std::string& media);
-  uint8_t sendJob(const std::string& document, const std::string& media,
-                  PortClock::time_point deadline);
+  uint8_t createJob(const std::string& media, PortClock::time_point deadline);
+  uint8_t sendDocument(const std::string& document, PortClock::time_point deadline);
   uint8_t watchJob(PortClock::time_point deadline);
   // One look at the job and its printer; false when the scheduler gave no answer.
   bool lookAtJob(PortClock::time_point deadline, JobView& view);
@@ -41,6 +41,7 @@ class CupsPort final : public PortBase {
   uint8_t jobFailed(uint8_t status, const std::string& what);
   uint8_t schedulerFailed(const std::string& what);
   uint8_t leftQueued();
+  uint8_t cutShortByBreak();
   std::string cancelJob();
 
   CupsDocument document_;

@@ -56,10 +56,13 @@ std::vector<std::string> reasonsAdded(const std::vector<std::string>& now,
 
 std::optional<uint8_t> jobStatus(const JobView& view) {
   if (view.job == IPP_JSTATE_COMPLETED) return kStatusReady;
-  if (outOfPaper(view.newReasons)) return kStatusOutOfPaper;
-  if (endedUndone(view)) return notAnswering(view.newReasons) ? kStatusTimeOut : kStatusIoError;
-  if (view.pastDeadline) return kStatusTimeOut;
-  return std::nullopt;
+  const std::vector<std::string> added = reasonsAdded(view.reasons, view.before);
+  if (outOfPaper(added)) return kStatusOutOfPaper;
+  const bool undone = endedUndone(view);
+  if (!undone && !view.pastDeadline) return std::nullopt;
+  if (outOfPaper(view.reasons)) return kStatusOutOfPaper;
+  if (undone && !notAnswering(added)) return kStatusIoError;
+  return kStatusTimeOut;
 }
 
 std::string reasonsText(const std::vector<std::string>& reasons) {
