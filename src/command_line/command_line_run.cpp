@@ -19,24 +19,15 @@ namespace cdinsert::command_line {
 
 namespace {
 
-constexpr std::size_t kProblemsShown = 10;
-
 void reportLine(const std::string& line) {
   std::fprintf(stderr, "cdinsert: %s\n", line.c_str());
 }
 
-InsertList readInserts(const InsertOptions& options) {
-  if (!options.from) return insertsFromOptions(options);
-  const FileText file = readWholeFile(*options.from);
-  if (!file.problem.empty()) return {{}, {file.problem}};
-  return insertsFromCsv(file.text, *options.from == "-" ? "standard input" : *options.from);
-}
-
-void reportProblems(const std::vector<std::string>& problems) {
-  for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) reportLine(problems[i]);
-  if (problems.size() > kProblemsShown)
-    reportLine("and " + std::to_string(problems.size() - kProblemsShown) + " more");
+int reportProblems(const Problems& problems) {
+  for (const std::string& problem : problems.shown()) reportLine(problem);
+  if (problems.notShown() > 0) reportLine("and " + std::to_string(problems.notShown()) + " more");
   reportLine("nothing printed");
+  return kInvalidStatus;
 }
 
 // The trap's words where it has them; the printer's other faults by name.
@@ -59,14 +50,20 @@ struct JobEnd {
   int signal = 0;     // the signal that ended it, or 0
 };
 
-JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals,
-                const std::vector<InsertText>& inserts, bool draft, bool showProgress) {
+JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals, InsertReading inserts,
+                std::size_t total, bool draft, bool showProgress) {
   JobEnd end;
   CommandLineWatch watch(signals);
   PrinterChannel channel(watch, port);
-  ProgressLine progress(showProgress ? STDERR_FILENO : -1, inserts.size());
+  ProgressLine progress(showProgress ? STDERR_FILENO : -1, total);
+  // Checked before the job: every one read is good.
+  const NextInsert next = [&]() -> std::optional<InsertText> {
+    std::optional<InsertCheck> check = inserts();
+    if (!check) return std::nullopt;
+    return std::move(check->insert);
+  };
   try {
-    printInserts(channel, watch, inserts, draft, [&](std::size_t count) {
+    printInserts(channel, watch, next, draft, [&](std::size_t count) {
       end.sent = count;
       progress.sent(count);
     });
@@ -105,11 +102,16 @@ int reportJob(const JobEnd& end, platform::SystemPrinterPort& port, std::size_t 
 }  // namespace
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
-  const InsertList list = readInserts(options);
-  if (!list.problems.empty()) {
-    reportProblems(list.problems);
-    return kInvalidStatus;
-  }
+  FileText file;
+  if (options.from) file = readWholeFile(*options.from);
+  if (!file.problem.empty()) return reportProblems(Problems(file.problem));
+  const std::string source = options.from == "-" ? "standard input" : options.from.value_or("");
+  // Read twice: every insert checked before the first is printed.
+  const auto inserts = [&] {
+    return options.from ? csvInserts(file.text, source) : optionInsert(options);
+  };
+  const InsertCount count = checkInserts(inserts());
+  if (!count.problems.empty()) return reportProblems(count.problems);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;
   platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
@@ -118,9 +120,9 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
     return kInvalidStatus;
   }
   choice.port->watchBreaks(signals);
-  const JobEnd end =
-      printJob(*choice.port, signals, list.inserts, options.draft, options.from.has_value());
-  return reportJob(end, *choice.port, list.inserts.size());
+  const JobEnd end = printJob(*choice.port, signals, inserts(), count.inserts, options.draft,
+                              options.from.has_value());
+  return reportJob(end, *choice.port, count.inserts);
 }
 
 }  // namespace cdinsert::command_line

@@ -2,98 +2,87 @@
 
 namespace cdinsert::command_line {
 
-namespace {
-
-// Reads records one field at a time, keeping its place and line.
-class CsvParser {
- public:
-  explicit CsvParser(std::string_view text) : text_(text) {}
-
-  CsvReading read() {
-    CsvReading reading;
-    while (at_ < text_.size() && problem_.empty()) {
-      if (atLineEnd()) {
-        skipLineEnd();  // an empty line
-        continue;
-      }
-      CsvRecord record{{}, line_};
-      readRecord(record);
-      if (problem_.empty()) reading.records.push_back(std::move(record));
+bool CsvReader::next(CsvRecord& record) {
+  while (at_ < text_.size() && problem_.empty()) {
+    if (atLineEnd()) {
+      skipLineEnd();  // an empty line
+      continue;
     }
-    if (!problem_.empty()) reading = CsvReading{{}, problem_};
-    return reading;
+    record.fields.clear();
+    record.filled = 0;
+    record.line = line_;
+    readRecord(record);
+    return problem_.empty();
   }
+  return false;
+}
 
- private:
-  bool atLineEnd() const {
-    return text_[at_] == '\n' ||
-           (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n');
-  }
-  void skipLineEnd() {
-    at_ += text_[at_] == '\r' ? 2 : 1;
-    ++line_;
-  }
-  void fail(std::size_t line, std::string what) {
-    problem_ = "line " + std::to_string(line) + ": " + what;
-  }
+bool CsvReader::atLineEnd() const {
+  return text_[at_] == '\n' ||
+         (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n');
+}
 
-  void readRecord(CsvRecord& record) {
-    for (;;) {
-      record.fields.push_back(at_ < text_.size() && text_[at_] == '"' ? quotedField()
-                                                                      : plainField());
-      if (!problem_.empty() || at_ == text_.size()) return;
-      if (atLineEnd()) return skipLineEnd();
-      ++at_;  // the comma
+void CsvReader::skipLineEnd() {
+  at_ += text_[at_] == '\r' ? 2 : 1;
+  ++line_;
+}
+
+void CsvReader::fail(std::size_t line, std::string_view what) {
+  problem_ = "line " + std::to_string(line) + ": " + std::string(what);
+}
+
+void CsvReader::readRecord(CsvRecord& record) {
+  for (std::size_t field = 1;; ++field) {
+    std::string* into = record.fields.size() < kept_ ? &record.fields.emplace_back() : nullptr;
+    const bool filled =
+        at_ < text_.size() && text_[at_] == '"' ? quotedField(into) : plainField(into);
+    if (filled) record.filled = field;
+    if (!problem_.empty() || at_ == text_.size()) return;
+    if (atLineEnd()) return skipLineEnd();
+    ++at_;  // the comma
+  }
+}
+
+// Each field reader puts the field's text into `into` (nowhere when it is
+// null) and says whether the field is not empty.
+bool CsvReader::plainField(std::string* into) {
+  const std::size_t start = at_;
+  while (at_ < text_.size() && text_[at_] != ',' && !atLineEnd()) {
+    if (text_[at_] == '"') {
+      fail(line_, "a quote inside an unquoted field (put the field in quotes, quotes doubled)");
+      return false;
     }
-  }
-
-  std::string plainField() {
-    std::string field;
-    while (at_ < text_.size() && text_[at_] != ',' && !atLineEnd()) {
-      if (text_[at_] == '"') {
-        fail(line_, "a quote inside an unquoted field (put the field in quotes, quotes doubled)");
-        return field;
-      }
-      field += text_[at_++];
-    }
-    return field;
-  }
-
-  std::string quotedField() {
-    const std::size_t opened = line_;
-    std::string field;
     ++at_;
-    for (;;) {
-      if (at_ == text_.size()) {
-        fail(opened, "a quoted field is never closed");
-        return field;
-      }
-      const char c = text_[at_++];
-      if (c == '\n') ++line_;
-      if (c != '"') {
-        field += c;
-      } else if (at_ < text_.size() && text_[at_] == '"') {
-        field += '"';
-        ++at_;
-      } else {
-        break;
-      }
-    }
-    if (at_ < text_.size() && text_[at_] != ',' && !atLineEnd())
-      fail(line_, "text after the closing quote of a field");
-    return field;
   }
+  if (into != nullptr) into->assign(text_.substr(start, at_ - start));
+  return at_ > start;
+}
 
-  std::string_view text_;
-  std::size_t at_ = 0;
-  std::size_t line_ = 1;
-  std::string problem_;
-};
-
-}  // namespace
-
-CsvReading readCsv(std::string_view text) {
-  return CsvParser(text).read();
+bool CsvReader::quotedField(std::string* into) {
+  const std::size_t opened = line_;
+  const std::size_t start = ++at_;
+  for (;;) {
+    if (at_ == text_.size()) {
+      fail(opened, "a quoted field is never closed");
+      return false;
+    }
+    const char c = text_[at_++];
+    if (c == '\n') ++line_;
+    if (c != '"') continue;
+    if (at_ == text_.size() || text_[at_] != '"') break;
+    ++at_;  // a doubled quote
+  }
+  const std::string_view quoted = text_.substr(start, at_ - 1 - start);
+  if (into != nullptr) {
+    into->reserve(quoted.size());  // room at once: a field may be most of the file
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+      *into += quoted[i];
+      if (quoted[i] == '"') ++i;  // a doubled quote is one quote
+    }
+  }
+  if (at_ < text_.size() && text_[at_] != ',' && !atLineEnd())
+    fail(line_, "text after the closing quote of a field");
+  return !quoted.empty();
 }
 
 }  // namespace cdinsert::command_line

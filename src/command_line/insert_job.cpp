@@ -21,16 +21,16 @@ CoverRequest requestFor(const InsertText& insert, std::string_view nlqAnswer) {
 
 }  // namespace
 
-void printInserts(PrinterChannel& printer, PrintWatch& watch,
-                  const std::vector<InsertText>& inserts, bool draft,
+void printInserts(PrinterChannel& printer, PrintWatch& watch, const NextInsert& next, bool draft,
                   const std::function<void(std::size_t)>& sent) {
   const std::string_view nlqAnswer = draft ? "n" : "y";
   sendPrinterSetup(printer, nlqAnswer);
-  for (std::size_t i = 0; i < inserts.size(); ++i) {
-    const CoverRequest request = requestFor(inserts[i], nlqAnswer);
+  std::size_t count = 0;
+  while (const std::optional<InsertText> insert = next()) {
+    const CoverRequest request = requestFor(*insert, nlqAnswer);
     // Checked when the insert was read: the title fits.
     printCover(printer, watch, request, titleSpacesFor(request.titleText.size()).value());
-    sent(i + 1);
+    sent(++count);
   }
   printer.printerEndJob();
 }

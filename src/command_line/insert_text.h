@@ -15,7 +15,7 @@ struct InsertText {
 };
 
 // How the fields of one insert are named in messages: the title's, then
-// each line's, e.g. "--title", "--line 1" or "record 3 (line 4), title".
+// each line's, e.g. "--title" and "--line 1", or a CSV column's "title".
 using FieldNames = std::array<std::string, 4>;
 
 struct InsertCheck {

@@ -53,6 +53,7 @@ std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
 
 Cp437Text cp437FromUtf8(std::string_view text) {
   Cp437Text result;
+  result.bytes.reserve(text.size());  // at most a byte a character, and room at once
   std::size_t at = 0;
   for (std::size_t character = 1; at < text.size(); ++character) {
     const std::size_t start = at;

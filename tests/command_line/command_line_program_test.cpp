@@ -231,6 +231,100 @@ TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("out.prn")));
 }
 
+// The largest files read: whatever their 16 MiB hold, each ends as
+// documented, and the program needs little more memory than the file.
+struct LargeFileCase {
+  const char* name;
+  std::string record;  // the file: `record` `count` times, then `last`
+  std::size_t count;
+  std::string last;
+  int status;
+  std::string err;  // the whole of standard error, "CSV" and "OUT" for the files' paths
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class LargeFile : public CommandLineTest, public testing::WithParamInterface<LargeFileCase> {};
+
+constexpr std::size_t kLargestFile = 16u << 20;
+// Far more than the program needs for a file of 16 MiB (the file, and a
+// field of it at most twice more), far less than a record kept for each
+// line of one.
+constexpr long kMostKilobytes = 128 << 10;
+
+TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
+  const LargeFileCase& c = GetParam();
+  std::string text;
+  text.reserve(c.record.size() * c.count + c.last.size());
+  for (std::size_t i = 0; i < c.count; ++i) text += c.record;
+  const std::string csv = write("large.csv", text += c.last);
+  // AddressSanitizer holds freed memory back, 256 MB of it by default; held
+  // to a little, the peak is the program's own.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const CapturedRun r =
+      run({"--from", csv, "-o", dir.path("out.prn")},
+          {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=8"});
+  ASSERT_TRUE(exited(r, c.status));
+  std::string err = c.err;
+  for (std::size_t at; (at = err.find("CSV")) != std::string::npos;) err.replace(at, 3, csv);
+  if (const std::size_t at = err.find("OUT"); at != std::string::npos)
+    err.replace(at, 3, dir.path("out.prn"));
+  EXPECT_EQ(r.err, err);
+  EXPECT_LT(r.peakKilobytes, kMostKilobytes);
+  if (c.status == 0) {
+    EXPECT_TRUE(sameBytes(expectedInsert("y", "", {}).bytes, readFile(dir.path("out.prn"))));
+  } else {
+    EXPECT_FALSE(std::filesystem::exists(dir.path("out.prn")));
+  }
+}
+
+std::string controlCharacterTitles(std::size_t count) {
+  std::string lines;
+  for (std::size_t i = 1; i <= count; ++i)
+    lines += "cdinsert: CSV: record " + std::to_string(i) + " (line " + std::to_string(i) +
+             "), title: character 1 (U+0009) is a control character\n";
+  return lines;
+}
+
+constexpr std::size_t kShortRecords = (kLargestFile - 2) / 8;
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, LargeFile,
+    testing::Values(
+        // One record of sixteen million empty fields: an insert with an empty title.
+        LargeFileCase{"CommasOnly", ",", kLargestFile, "", 0,
+                      "cdinsert: the printer stream is in OUT\n"},
+        LargeFileCase{"BadRecordsOnly", "\t" + std::string(30, 'x') + "\n", kLargestFile / 32, "",
+                      kInvalid,
+                      controlCharacterTitles(10) + "cdinsert: and " +
+                          std::to_string(kLargestFile / 32 - 10) + " more\n" + kNothing},
+        LargeFileCase{"ShortRecordsAndABadLastOne", "a short\n", kShortRecords, "\t\n", kInvalid,
+                      "cdinsert: CSV: record " + std::to_string(kShortRecords + 1) + " (line " +
+                          std::to_string(kShortRecords + 1) +
+                          "), title: character 1 (U+0009) is a control character\n" + kNothing},
+        LargeFileCase{"OneLongField", "x", kLargestFile, "", kInvalid,
+                      "cdinsert: CSV: record 1 (line 1), title: " + std::to_string(kLargestFile) +
+                          " bytes in code page 437, 44 at most\n" + kNothing},
+        LargeFileCase{"OneByteTooMany", ",", kLargestFile + 1, "", kInvalid,
+                      "cdinsert: cannot read CSV: File too large (16 MiB at most)\n" + kNothing}),
+    CaseName());
+
+// Many inserts in one job, each read as it is printed.
+TEST_F(CommandLineTest, ManyRecordsArePrintedOneAfterAnother) {
+  std::string csv;
+  std::vector<InsertStream> inserts;
+  for (int i = 1; i <= 500; ++i) {
+    csv += std::to_string(i) + "\n";
+    inserts.push_back(expectedInsert("y", std::to_string(i), {}));
+  }
+  ASSERT_TRUE(exited(run({"--from", write("many.csv", csv), "-o", dir.path("out.prn")}), 0));
+  const std::string printed = readFile(dir.path("out.prn"));
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 500);
+  EXPECT_TRUE(sameBytes(streamOf(inserts), printed));
+}
+
 TEST_F(CommandLineTest, StandardOutputThatIsATerminalIsRefused) {
   PtySession s(programOptions({}, {"--title", "t", "-o", "-"}));
   ASSERT_TRUE(s.exitsWith(kInvalid));

@@ -17,7 +17,11 @@ struct InsertJobTest : ::testing::Test {
   std::vector<std::size_t> sent;
 
   void print(const std::vector<InsertText>& inserts, bool draft) {
-    printInserts(printer, watch, inserts, draft, [&](std::size_t n) { sent.push_back(n); });
+    const NextInsert next = [&, i = std::size_t{0}]() mutable -> std::optional<InsertText> {
+      if (i == inserts.size()) return std::nullopt;
+      return inserts[i++];
+    };
+    printInserts(printer, watch, next, draft, [&](std::size_t n) { sent.push_back(n); });
   }
 };
 

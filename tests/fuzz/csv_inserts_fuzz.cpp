@@ -1,8 +1,9 @@
-// CSV text of any bytes through the reader and the insert checks: either
-// every insert within its limits, or problems on lines of their own that
-// show no control byte.
+// CSV text of any bytes through the reader and the insert checks: every
+// good insert within its limits, every problem a line of its own that shows
+// no control byte, and a second reading the same as the first.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "command_line/insert_list.h"
@@ -20,16 +21,25 @@ bool isPrintableLine(std::string_view line) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace cdinsert::command_line;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const cdinsert::command_line::InsertList list =
-      cdinsert::command_line::insertsFromCsv(text, "f.csv");
-  if (list.problems.empty() == list.inserts.empty()) std::abort();
-  for (const auto& insert : list.inserts) {
-    if (insert.title.size() > 44 || insert.lines.size() > 2) std::abort();
-    for (const auto& line : insert.lines)
+  InsertReading first = csvInserts(text, "f.csv");
+  InsertReading second = csvInserts(text, "f.csv");
+  std::size_t checks = 0;
+  while (const std::optional<InsertCheck> check = first()) {
+    ++checks;
+    const std::optional<InsertCheck> again = second();
+    if (!again || again->problem != check->problem || again->insert.title != check->insert.title ||
+        again->insert.lines != check->insert.lines)
+      std::abort();
+    if (!check->problem.empty()) {
+      if (!isPrintableLine(check->problem)) std::abort();
+      continue;
+    }
+    if (check->insert.title.size() > 44 || check->insert.lines.size() > 2) std::abort();
+    for (const auto& line : check->insert.lines)
       if (line.size() > 22) std::abort();
   }
-  for (const auto& problem : list.problems)
-    if (!isPrintableLine(problem)) std::abort();
+  if (checks == 0 || second()) std::abort();
   return 0;
 }

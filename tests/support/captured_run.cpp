@@ -68,7 +68,10 @@ CapturedRun runWithoutTerminal(const std::vector<std::string>& argv,
     pollfd fd{child.exitFd(), POLLIN, 0};
     poll(&fd, 1, millisecondsUntil(deadline));
   }
-  if (child.ended()) run.status = child.status();
+  if (child.ended()) {
+    run.status = child.status();
+    run.peakKilobytes = child.peakKilobytes();
+  }
   for (int fd : {out.read, err.read}) {
     if (fd >= 0) close(fd);
   }

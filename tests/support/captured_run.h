@@ -12,6 +12,7 @@ struct CapturedRun {
   std::optional<int> status;  // the wait status; none when killed at the deadline
   std::string out;
   std::string err;
+  long peakKilobytes = 0;  // the program's largest resident set, once it has ended
 };
 
 // Runs a program without a terminal: standard input from /dev/null, standard

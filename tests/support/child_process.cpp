@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,8 +117,10 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::reap() {
   if (status_) return true;
   int st = 0;
-  if (waitpid(pid_, &st, WNOHANG) == pid_) {
+  rusage usage{};
+  if (wait4(pid_, &st, WNOHANG, &usage) == pid_) {
     status_ = st;
+    peakKilobytes_ = usage.ru_maxrss;
     close(pidfd_);
     pidfd_ = -1;
   }

@@ -52,6 +52,8 @@ class ChildProcess {
   bool ended() const { return status_.has_value(); }
   // The wait status, once the child has ended.
   std::optional<int> status() const { return status_; }
+  // The largest resident set the child had, in kilobytes, once it has been reaped.
+  long peakKilobytes() const { return peakKilobytes_; }
   void signal(int sig) const;
   // Kills the child if it is still running, and reaps it.
   void kill();
@@ -60,6 +62,7 @@ class ChildProcess {
   pid_t pid_;
   int pidfd_ = -1;
   std::optional<int> status_;
+  long peakKilobytes_ = 0;
 };
 
 // The renderers (cdinsert-render) running now with `path` among their
