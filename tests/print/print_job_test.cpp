@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "print/cover_rows.h"
 #include "fakes/fakes.h"
+#include "print/cover_rows.h"
 #include "services/errors.h"
 #include "support/insert_stream.h"
 

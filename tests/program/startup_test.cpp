@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(Startup, InfoOption,
 // --help and --version whose standard output fails: full, or closed.
 TEST_P(InfoOption, FailsWithStatus1WhenItsOutputFails) {
   for (const char* redirect : {">/dev/full", ">&-"}) {
-    CapturedRun run = runWithoutTerminal(
-        {"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" ") + redirect, kProgram,
-         GetParam().argument});
+    CapturedRun run =
+        runWithoutTerminal({"/bin/sh", "-c", std::string("exec \"$0\" \"$1\" ") + redirect,
+                            kProgram, GetParam().argument});
     ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
     EXPECT_EQ(WEXITSTATUS(*run.status), 1) << redirect;
     EXPECT_TRUE(isOneLine(run.err)) << run.err;
