@@ -105,6 +105,30 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalTakesNothing,
                                          BlockedCase{"Sigabrt", SIGABRT, true}),
                          CaseName());
 
+// The same fatal signal again while the way out waits for a terminal that
+// takes nothing: the second one neither cuts the way out short nor ends the
+// program before its modes are back and its temporary is gone.
+TEST(WayOut, FatalSignalTwiceWhileTheTerminalTakesNothing) {
+  ScratchDir folder;
+  const std::string target = folder.path("insert.prn");
+  std::ofstream(target) << "the earlier file";
+  ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("1"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  run.terminal.blockOutput();
+  run.terminal.signal(SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds{50});
+  run.terminal.signal(SIGUSR1);
+  const std::optional<int> status = run.terminal.waitExitUnread();
+  ASSERT_TRUE(status) << "the program hung on its way out";
+  EXPECT_TRUE(killedBy(status, SIGUSR1)) << describeStatus(status);
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"insert.prn"});
+  EXPECT_EQ(readFile(target), "the earlier file");
+}
+
 // The state letter of a process as /proc tells it ('T' stopped), or '?'.
 char processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
