@@ -116,12 +116,11 @@ void onStop(int signal) {
   errno = savedErrno;
 }
 
-// Installed with SA_RESETHAND | SA_NODEFER: the raise at once meets the action that was
-// there before, the one that removes the output's temporaries in a normal run.
+// Passed on to the action that was there before, the one that removes the
+// output's temporaries in a normal run.
 void onFatalSignal(int signal) {
   restoreTerminalInHaste();
-  sigaction(signal, &gOldActions[signal], nullptr);
-  raise(signal);
+  passSignalOn(signal, gOldActions[signal]);
 }
 
 [[noreturn]] void onTerminate() {
@@ -141,12 +140,16 @@ void makePipe(int& readEnd, int& writeEnd) {
   writeEnd = fds[1];
 }
 
+void install(int signal, const struct sigaction& action) {
+  gHandled[signal] = sigaction(signal, &action, &gOldActions[signal]) == 0;
+}
+
 void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  gHandled[signal] = sigaction(signal, &action, &gOldActions[signal]) == 0;
+  install(signal, action);
 }
 
 }  // namespace
@@ -172,9 +175,9 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   for (const int signal : kBreakSignals) install(signal, onBreakSignal, 0);
   // Every other fatal signal puts the terminal back first. One found ignored
   // stays ignored: nothing would end the program.
+  const struct sigaction fatal = fatalSignalAction(onFatalSignal);
   for (const int signal : fatalSignals()) {
-    if (!gHandled[signal] && !isIgnored(signal))
-      install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    if (!gHandled[signal] && !isIgnored(signal)) install(signal, fatal);
   }
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
