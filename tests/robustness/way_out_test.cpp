@@ -156,6 +156,30 @@ TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
   kill(program, SIGKILL);
 }
 
+// Any stop sent from outside, as SIGTSTP is: under a shell with job control
+// the program gives the terminal back as it found it, then stops.
+class StopFromOutside : public testing::TestWithParam<int> {};
+
+TEST_P(StopFromOutside, GivesTheTerminalBackBeforeTheProgramStops) {
+  ProgramRun run({}, {"/bin/sh", "-c",
+                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ASSERT_TRUE(atTheTitle(run));
+  const pid_t program = run.terminal.foregroundGroup();
+  ASSERT_GT(program, 0);
+  kill(program, GetParam());
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (processState(program) != 'T' && std::chrono::steady_clock::now() < deadline)
+    run.terminal.pump(std::chrono::milliseconds{20});
+  EXPECT_EQ(processState(program), 'T') << "the program did not stop";
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+  kill(program, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopFromOutside, testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return signalName(param.param);
+                         });
+
 // The session's program leads its own session, as under `ssh -t` or `tmux
 // new`: the kernel discards a stop, so the terminal stays the program's and
 // the run goes on.
