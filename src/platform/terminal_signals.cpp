@@ -21,6 +21,8 @@ namespace cdinsert::platform {
 namespace {
 
 constexpr std::array kBreakSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action stops the program and that a handler can catch.
+constexpr std::array kStopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 // How long the way out waits for a terminal that takes no output.
 constexpr int kHastyWriteMs = 200;
 
@@ -92,16 +94,25 @@ void restoreTerminalInHaste() {
   restoreModes(gRestoreIn, gOriginal);
 }
 
+// Whether the program's group is the terminal's foreground group, as far as
+// the terminal can tell. Async-signal-safe.
+bool holdsTheTerminal() {
+  const pid_t owner = tcgetpgrp(gRestoreIn);
+  return owner < 0 || owner == getpgrp();
+}
+
 // A stop from outside (no key sends one): the shell gets the terminal back
 // as it was found, then the program stops for real. On SIGCONT the program
-// takes the terminal again. A stop that would be discarded changes nothing.
+// takes the terminal again. A stop that would be discarded changes nothing;
+// one that comes in the background (the kernel's, for a program that touched
+// the terminal there) leaves the terminal to the shell that has it.
 void onStop(int signal) {
   const int savedErrno = errno;
   if (stopWouldBeDiscarded()) {
     errno = savedErrno;
     return;
   }
-  restoreTerminalInHaste();
+  if (holdsTheTerminal()) restoreTerminalInHaste();
   struct sigaction stopNow {};
   stopNow.sa_handler = SIG_DFL;
   sigemptyset(&stopNow.sa_mask);
@@ -182,7 +193,8 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   // Ignored where nothing could continue the program (no job control).
-  install(SIGTSTP, isIgnored(SIGTSTP) ? SIG_IGN : onStop, SA_RESTART);
+  for (const int signal : kStopSignals)
+    install(signal, isIgnored(signal) ? SIG_IGN : onStop, SA_RESTART);
   gOldTerminate = std::set_terminate(onTerminate);
   installed_ = true;
 }
