@@ -371,6 +371,25 @@ TEST_F(CommandLineTest, ARendererThatCannotWriteIsAPrinterFailure) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
 }
 
+// A file past the size limit (`ulimit -f`) is a write that fails, whoever
+// writes it: the printer failure with the system's reason, the earlier file
+// as it was, no temporary, and no death by SIGXFSZ.
+TEST_F(CommandLineTest, AFileSizeLimitIsAPrinterFailureForEveryOutput) {
+  for (const char* name : {"earlier.prn", "earlier.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string target = write(name, "the earlier file");
+    const CapturedRun r =
+        runShell("ulimit -c 0; ulimit -f 2; exec \"$0\" \"$@\"", {"--title", "t", "-o", target});
+    ASSERT_TRUE(exited(r, kPrinterFailed));
+    EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(target), "the earlier file");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+      ++files;
+    EXPECT_EQ(files, std::string(name) == "earlier.pdf" ? 2u : 1u) << "no temporary left";
+  }
+}
+
 // The progress line: on a terminal only, counting the inserts.
 TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
   const std::string csv = write("three.csv", "one\ntwo\nthree\n");
