@@ -98,6 +98,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a write error instead
+  // A file past the size limit too: the write fails (EFBIG), and the
+  // temporary goes, where SIGXFSZ would end the program and leave it.
+  std::signal(SIGXFSZ, SIG_IGN);
   int status = 1;
   try {
     run(command);
