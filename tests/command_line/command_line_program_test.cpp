@@ -445,6 +445,38 @@ TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
   }
 }
 
+// A break signal found ignored (`nohup`, `trap '' HUP`) stays ignored while
+// the job waits on its printer; the others still end it.
+TEST_F(CommandLineTest, ABreakSignalFoundIgnoredStaysIgnored) {
+  std::string csv;
+  for (int i = 0; i < 100; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  write("many.csv", csv);
+  const std::string fifo = dir.path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never read
+  ASSERT_GE(reader, 0);
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh",
+                  "-c",
+                  "trap '' HUP; exec \"$0\" --from \"$1\" -o - > \"$2\"",
+                  kProgram,
+                  dir.path("many.csv"),
+                  fifo};
+  PtySession s(options);
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  for (int before = -1, now = 0;
+       (now == 0 || now != before) && std::chrono::steady_clock::now() < deadline;) {
+    before = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ioctl(reader, FIONREAD, &now);
+  }
+  s.signal(SIGHUP);
+  s.pump(std::chrono::milliseconds(500));
+  s.signal(SIGTERM);
+  EXPECT_TRUE(s.exitsWith(128 + SIGTERM, std::chrono::milliseconds(2000))) << s.errorOutput();
+  close(reader);
+}
+
 // A job ended by a signal leaves nothing half-written: an earlier file of the
 // name stays as it was, and no temporary is left beside it.
 struct SignalMidJob : CommandLineTest, testing::WithParamInterface<int> {};
