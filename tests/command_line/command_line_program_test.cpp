@@ -529,6 +529,34 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalMidJob, testing::ValuesIn(signalsMidJob(
                            return signalName(param.param);
                          });
 
+// A break far into a job of PNG sheets, with the renderer some way behind:
+// told to stop, it stops at once, and not one sheet's temporary is left.
+TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
+  std::string csv;
+  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  const std::string many = write("many.csv", csv);
+  const std::string target = dir.path("out.png");
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                  kProgram,  many, target};
+  PtySession s(options);
+  ASSERT_TRUE(s.waitUntil(
+      [](const PtySession& t) {
+        const std::string row = t.row(1);
+        return row.ends_with(" of 2000 inserts sent") && std::atoi(row.c_str() + 10) >= 100;
+      },
+      "a hundred inserts sent"));
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.exitsWith(128 + SIGTERM));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"many.csv"}) << names.size() << " files";
+}
+
 // A program that dies mid-job without a word (SIGKILL: nothing of its own
 // runs) leaves its renderer with part of the stream: the renderer, left to
 // finish alone, writes nothing over the earlier file.
