@@ -54,6 +54,8 @@ void renderStream(const render::Options& options) {
                           : render::makePngWriter(options.output, paper, typeface);
   int sheets = 0;
   escp::Interpreter printer(render::paperFeed(paper), [&](const escp::Page& page) {
+    // A block of input may hold many sheets: a stop is seen between them.
+    throwIfStopped(input, options);
     writer->write(page);
     ++sheets;
   });
