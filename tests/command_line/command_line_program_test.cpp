@@ -390,6 +390,26 @@ TEST_F(CommandLineTest, AFileSizeLimitIsAPrinterFailureForEveryOutput) {
   }
 }
 
+// A device path in a folder the user may not look into is a printer that
+// cannot be opened (57 and the system's reason), not an absent one (24).
+TEST_F(CommandLineTest, ADevicePathThatCannotBeLookedAtIsNoAbsentPrinter) {
+  const std::string folder = dir.path("locked");
+  ASSERT_EQ(mkdir(folder.c_str(), 0), 0);
+  std::vector<std::string> argv{kProgram, "--title", "t", "--printer", folder + "/lp0"};
+  if (geteuid() == 0)
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  const CapturedRun r = runWithoutTerminal(argv);
+  chmod(folder.c_str(), 0700);
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_EQ(r.err,
+            "cdinsert: the printer failed: error 57 - Device I/O error\n"
+            "cdinsert: printer " +
+                folder +
+                "/lp0: Permission denied\n"
+                "cdinsert: 0 of 1 insert sent before the failure\n");
+}
+
 // The progress line: on a terminal only, counting the inserts.
 TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
   const std::string csv = write("three.csv", "one\ntwo\nthree\n");
