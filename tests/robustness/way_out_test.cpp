@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -127,6 +128,45 @@ TEST(WayOut, FatalSignalTwiceWhileTheTerminalTakesNothing) {
   EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"insert.prn"});
   EXPECT_EQ(readFile(target), "the earlier file");
+}
+
+// The only child of `parent`, as /proc tells it; 0 when there is none.
+pid_t childOf(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
+// A fatal signal while the way out waits for a terminal that takes nothing:
+// the terminal, shared with the shell that started the program, is left
+// blocking as it was found, not in the non-blocking mode of that wait.
+TEST(WayOut, FatalSignalDuringTheWayOutLeavesTheTerminalBlocking) {
+  ScratchDir folder;
+  const std::string flags = folder.path("flags");
+  ProgramRun run({}, {"/bin/bash", "-c",
+                      "\"$0\"; s=$?; grep ^flags: /proc/$$/fdinfo/0 > \"$1\"; echo $s >> \"$1\"",
+                      kProgram, flags});
+  ASSERT_TRUE(atTheTitle(run));
+  const pid_t program = childOf(run.terminal.foregroundGroup());
+  ASSERT_GT(program, 0);
+  // Again once the terminal has moved what it took at first along.
+  run.terminal.blockOutput();
+  std::this_thread::sleep_for(std::chrono::milliseconds{50});
+  run.terminal.blockOutput();
+  kill(program, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds{100});
+  kill(program, SIGUSR1);
+  ASSERT_TRUE(run.terminal.waitExitUnread()) << "the program hung on its way out";
+  // The descriptor's flags, in octal, then how the program ended.
+  const std::string told = readFile(flags);
+  ASSERT_TRUE(told.starts_with("flags:")) << told;
+  std::size_t end = 0;
+  const int found = std::stoi(told.substr(6), &end, 8);
+  EXPECT_EQ(std::stoi(told.substr(6 + end)), 128 + SIGUSR1) << "the program died of SIGUSR1";
+  EXPECT_EQ(found & O_NONBLOCK, 0) << told;
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
 }
 
 // The state letter of a process as /proc tells it ('T' stopped), or '?'.
