@@ -42,6 +42,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // For the fatal path; set before any handler is installed.
 int gRestoreIn = -1;
 int gRestoreOut = -1;
+int gOutFlags = -1;  // the output's file status flags as found, shared with the shell
 termios gOriginal{};
 
 // What each signal the watch handles had before, by number.
@@ -87,10 +88,13 @@ void onContinue(int signal) {
 }
 
 // Async-signal-safe: only fcntl, poll, write, tcflush and tcsetattr. The
-// modes come back even when the terminal takes none of the reset bytes.
+// modes come back even when the terminal takes none of the reset bytes, and
+// the output blocks again as found, even when the handler cut short a wait
+// that had made it non-blocking.
 void restoreTerminalInHaste() {
   if (!gInstalled.load()) return;
   writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs);
+  if (gOutFlags >= 0) fcntl(gRestoreOut, F_SETFL, gOutFlags);
   restoreModes(gRestoreIn, gOriginal);
 }
 
@@ -112,6 +116,8 @@ void onStop(int signal) {
     errno = savedErrno;
     return;
   }
+  // A write the stop cut short goes on afterwards as it was, non-blocking.
+  const int flagsBefore = fcntl(gRestoreOut, F_GETFL);
   if (holdsTheTerminal()) restoreTerminalInHaste();
   struct sigaction stopNow {};
   stopNow.sa_handler = SIG_DFL;
@@ -124,6 +130,7 @@ void onStop(int signal) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(signal);
   sigaction(signal, &own, nullptr);
+  if (flagsBefore >= 0) fcntl(gRestoreOut, F_SETFL, flagsBefore);
   errno = savedErrno;
 }
 
@@ -177,6 +184,7 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   gWakeWrite.store(wakeWrite);
   gRestoreIn = inFd;
   gRestoreOut = outFd;
+  gOutFlags = fcntl(outFd, F_GETFL);
   gOriginal = original;
   gEarlyBreak.store(false);
   gBreakSignals.store(0);
