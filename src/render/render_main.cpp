@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "escp/interpreter.h"
+#include "platform/fatal_signal_cleanup.h"
 #include "render/command_line.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
   // A file past the size limit too: the write fails (EFBIG), and the
   // temporary goes, where SIGXFSZ would end the program and leave it.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Whatever other signal ends the renderer (SIGKILL aside), the sheets'
+  // temporaries go first; the stop signals end the run in order instead.
+  const platform::FatalSignalCleanup cleanup;
   int status = 1;
   try {
     run(command);
