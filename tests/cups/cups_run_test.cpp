@@ -1,5 +1,6 @@
 // The whole program printing through a private CUPS scheduler.
 #include <sys/wait.h>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <fstream>
@@ -162,6 +163,25 @@ TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
             "cdinsert: ended by SIGINT before the job was done; 1 of 1 insert sent\n"
             "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
   EXPECT_NE(cupsd.pendingJobs("q"), "");
+}
+
+// The watch deadline is one insert's: a job of several, which a dot-matrix
+// printer takes an insert at a time, has it for each of them.
+TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "slow"));
+  const std::string csv = cupsd.folder() + "/four.csv";
+  std::ofstream(csv) << "1\n2\n3\n4\n";
+  // The backend takes two seconds: more than one insert's deadline, less than four.
+  const CapturedRun run = runWithoutTerminal({kProgram, "--from", csv, "--printer", "cups:q"},
+                                             withCupsd(cupsd, {"CDINSERT_CUPS_DEADLINE=1"}));
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
+      << describeStatus(run.status) << "\n"
+      << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string job = readWhole(cupsd.jobFile("q"));
+  EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
 }
 
 struct SetUpFault {
