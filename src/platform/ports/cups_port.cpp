@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@ namespace {
 // How often a sent job and its printer are looked at.
 constexpr std::chrono::milliseconds kWatchPause{200};
 constexpr std::size_t kMessageShown = 200;
+constexpr uint8_t kFormFeed = 0x0c;
 
 const char* prefixOf(CupsDocument document) {
   return document == CupsDocument::kRaw ? "cups:" : "print:";
@@ -115,6 +117,7 @@ uint8_t CupsPort::deliver(uint8_t byte) {
     checked_ = true;
   }
   bytes_.push_back(static_cast<char>(byte));
+  if (byte == kFormFeed) ++pages_;
   return kStatusReady;
 }
 
@@ -160,8 +163,8 @@ uint8_t CupsPort::findDefaultQueue() {
 }
 
 uint8_t CupsPort::completeJob() {
-  // One deadline for the whole end of the job, as the byte's wait has it.
-  const auto deadline = PortClock::now() + deadline_;
+  // One deadline for the whole end of the job, the watch deadline for each page.
+  const auto deadline = PortClock::now() + jobDeadline();
   std::string document = bytes_;
   std::string media;
   if (document_ == CupsDocument::kPdf) {
@@ -243,7 +246,7 @@ uint8_t CupsPort::watchJob(PortClock::time_point deadline) {
     JobView view{};
     if (!lookAtJob(deadline, view)) {
       if (connection_.expired())
-        return jobFailed(kStatusTimeOut, "not done within " + durationText(deadline_));
+        return jobFailed(kStatusTimeOut, "not done within " + durationText(jobDeadline()));
       return schedulerFailed("lost job " + std::to_string(jobId_));
     }
     if (const auto status = jobStatus(view)) {
@@ -273,7 +276,7 @@ std::string CupsPort::describe(const JobView& view) const {
   if (const auto shown = reasonsAdded(view.reasons, {}); !shown.empty())
     what += ", printer " + reasonsText(shown);
   if (view.pastDeadline && !endedHere(view.job))
-    what = "not done within " + durationText(deadline_) + ", " + what;
+    what = "not done within " + durationText(jobDeadline()) + ", " + what;
   return what;
 }
 
@@ -303,6 +306,10 @@ uint8_t CupsPort::leftQueued() {
 uint8_t CupsPort::cutShortByBreak() {
   const std::string job = "job " + std::to_string(jobId_) + " on queue " + queue_;
   return fail(kStatusTimeOut, job + ": a break came before it was sent whole; " + cancelJob());
+}
+
+std::chrono::milliseconds CupsPort::jobDeadline() const {
+  return deadline_ * static_cast<long>(std::max<std::size_t>(pages_, 1));
 }
 
 std::string CupsPort::cancelJob() {

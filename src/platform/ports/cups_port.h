@@ -43,6 +43,8 @@ class CupsPort final : public PortBase {
   uint8_t leftQueued();
   uint8_t cutShortByBreak();
   std::string cancelJob();
+  // The watch deadline is one page's; a job of several pages has it for each.
+  std::chrono::milliseconds jobDeadline() const;
 
   CupsDocument document_;
   std::string queue_;
@@ -53,6 +55,7 @@ class CupsPort final : public PortBase {
   std::vector<std::string> reasonsBefore_;
   std::string stateMessage_;
   std::string bytes_;
+  std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
   bool cancelling_ = false;  // a pending break must not cut the cancel short
 };
