@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -182,6 +183,32 @@ TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
   EXPECT_EQ(run.err, "");
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
+}
+
+// A job is some two thousand times larger than the list it is made from:
+// it goes to the queue through a temporary file, never whole in memory.
+TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  constexpr std::size_t kInserts = 20000;  // a job of 40 MB
+  std::string records;
+  for (std::size_t i = 0; i < kInserts; ++i) records += ",\n";
+  const std::string csv = cupsd.folder() + "/many.csv";
+  std::ofstream(csv) << records;
+  // AddressSanitizer holds freed memory back; held to a little, the peak is
+  // the program's own.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const CapturedRun run = runWithoutTerminal(
+      {kProgram, "--from", csv, "--printer", "cups:q"},
+      withCupsd(cupsd, {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                        ":quarantine_size_mb=8"}));
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
+      << describeStatus(run.status) << "\n"
+      << run.err;
+  const std::string job = readWhole(cupsd.jobFile("q"));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(job.begin(), job.end(), '\f')), kInserts);
+  EXPECT_LT(run.peakKilobytes, 64 << 10);
 }
 
 struct SetUpFault {
