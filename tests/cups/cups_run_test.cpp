@@ -183,6 +183,12 @@ TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
   EXPECT_EQ(run.err, "");
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
+  // Looked at every 200 ms or so all the while, not as fast as the scheduler answers.
+  const std::string log = cupsd.accessLog();
+  std::size_t looks = 0;
+  for (std::size_t at = 0; (at = log.find("Get-Job-Attributes", at)) != std::string::npos; ++at)
+    ++looks;
+  EXPECT_LT(looks, 40u);
 }
 
 // A job is some two thousand times larger than the list it is made from:
