@@ -160,8 +160,10 @@ uint8_t CupsPort::findDefaultQueue() {
 }
 
 uint8_t CupsPort::completeJob() {
-  // One deadline for the whole end of the job, the watch deadline for each page.
+  // One deadline for the whole end of the job (the renderer, the upload and
+  // the watch), the watch deadline for each page; every wait keeps to it.
   const auto deadline = PortClock::now() + jobDeadline();
+  waitUntil(deadline);
   if (const int error = spool_.finish()) return fail(kStatusIoError, keepFailure(error));
   UniqueFd pdf;
   std::string media;
