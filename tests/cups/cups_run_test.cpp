@@ -197,7 +197,7 @@ TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
-  constexpr std::size_t kInserts = 20000;  // a job of 40 MB
+  constexpr std::size_t kInserts = 14000;  // a job of 28 MB
   std::string records;
   for (std::size_t i = 0; i < kInserts; ++i) records += ",\n";
   const std::string csv = cupsd.folder() + "/many.csv";
@@ -208,13 +208,15 @@ TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
   const CapturedRun run = runWithoutTerminal(
       {kProgram, "--from", csv, "--printer", "cups:q"},
       withCupsd(cupsd, {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
-                        ":quarantine_size_mb=8"}));
+                        ":quarantine_size_mb=8"}),
+      30s);
   ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
       << describeStatus(run.status) << "\n"
       << run.err;
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(static_cast<std::size_t>(std::count(job.begin(), job.end(), '\f')), kInserts);
-  EXPECT_LT(run.peakKilobytes, 64 << 10);
+  // The program itself (under AddressSanitizer some 40 MB) and not the job.
+  EXPECT_LT(run.peakKilobytes, 48 << 10);
 }
 
 struct SetUpFault {
