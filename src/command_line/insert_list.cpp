@@ -52,10 +52,14 @@ class CsvInsertReading {
  private:
   // The record just read, checked as an insert.
   InsertCheck checkRecord() {
+    FieldNames names = kColumnNames;
+    // An empty fourth column is not at fault: the last column that is not empty is.
+    if (record_.fields.size() == kColumnsKept && record_.fields.back().empty())
+      names.back() = "column " + std::to_string(record_.filled);
     // Moved, not copied: a field may be most of the file.
     const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
                                          std::make_move_iterator(record_.fields.end()));
-    InsertCheck check = checkInsert(record_.fields.front(), lines, kColumnNames);
+    InsertCheck check = checkInsert(record_.fields.front(), lines, names);
     ++inserts_;
     if (check.problem.empty()) return check;
     return problem("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) +

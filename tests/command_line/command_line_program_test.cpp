@@ -187,6 +187,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: CSV: record 1 (line 1), column 4: a third line; an insert has at "
                      "most two\n" +
                          kNothing},
+        // Column 4 is empty: the one at fault is the sixth.
+        BadInputCase{"FarColumn",
+                     {"--from", "CSV"},
+                     "a,b,c,,,f\n",
+                     "cdinsert: CSV: record 1 (line 1), column 6: a third line; an insert has at "
+                     "most two\n" +
+                         kNothing},
         BadInputCase{"MalformedCsv",
                      {"--from", "CSV"},
                      "fine\n\"never closed\n",

@@ -119,7 +119,7 @@ TEST(InsertList, EveryBadRecordIsNamed) {
                 "f.csv: record 2 (line 3), title: character 4 (U+000A) is a control character",
                 "f.csv: record 3 (line 5), column 4: a third line; an insert has at most two",
                 "f.csv: record 4 (line 6), line1: 23 bytes in code page 437, 22 at most",
-                "f.csv: record 5 (line 7), column 4: a third line; an insert has at most two",
+                "f.csv: record 5 (line 7), column 1004: a third line; an insert has at most two",
                 "f.csv: record 6 (line 8), column 4: a third line; an insert has at most two"}));
   EXPECT_EQ(list.inserts.size(), 1u);
 }

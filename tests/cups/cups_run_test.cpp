@@ -1,7 +1,9 @@
 // The whole program printing through a private CUPS scheduler.
 #include <sys/wait.h>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -162,6 +164,59 @@ TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
             "cdinsert: ended by SIGINT before the job was done; 1 of 1 insert sent\n"
             "cdinsert: printer cups:q: job 1 on queue q left queued after the break\n");
   EXPECT_NE(cupsd.pendingJobs("q"), "");
+}
+
+// The watch deadline is one insert's: a job of several, which a dot-matrix
+// printer takes an insert at a time, has it for each of them.
+TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "slow"));
+  const std::string csv = cupsd.folder() + "/four.csv";
+  std::ofstream(csv) << "1\n2\n3\n4\n";
+  // The backend takes two seconds: more than one insert's deadline, less than four.
+  const CapturedRun run = runWithoutTerminal({kProgram, "--from", csv, "--printer", "cups:q"},
+                                             withCupsd(cupsd, {"CDINSERT_CUPS_DEADLINE=1"}));
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
+      << describeStatus(run.status) << "\n"
+      << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string job = readWhole(cupsd.jobFile("q"));
+  EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
+  // Looked at every 200 ms or so all the while, not as fast as the scheduler answers.
+  const std::string log = cupsd.accessLog();
+  std::size_t looks = 0;
+  for (std::size_t at = 0; (at = log.find("Get-Job-Attributes", at)) != std::string::npos; ++at)
+    ++looks;
+  EXPECT_LT(looks, 40u);
+}
+
+// A job is some two thousand times larger than the list it is made from:
+// it goes to the queue through a temporary file, never whole in memory.
+TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  constexpr std::size_t kInserts = 14000;  // a job of 28 MB
+  std::string records;
+  for (std::size_t i = 0; i < kInserts; ++i) records += ",\n";
+  const std::string csv = cupsd.folder() + "/many.csv";
+  std::ofstream(csv) << records;
+  // AddressSanitizer holds freed memory back; held to a little, the peak is
+  // the program's own.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const CapturedRun run = runWithoutTerminal(
+      {kProgram, "--from", csv, "--printer", "cups:q"},
+      withCupsd(cupsd, {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                        ":quarantine_size_mb=8"}),
+      30s);
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
+      << describeStatus(run.status) << "\n"
+      << run.err;
+  const std::string job = readWhole(cupsd.jobFile("q"));
+  EXPECT_EQ(static_cast<std::size_t>(std::count(job.begin(), job.end(), '\f')), kInserts);
+  // The program itself (under AddressSanitizer some 40 MB) and not the job.
+  EXPECT_LT(run.peakKilobytes, 48 << 10);
 }
 
 struct SetUpFault {

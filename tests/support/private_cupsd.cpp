@@ -29,7 +29,8 @@ constexpr const char* kBackend = R"SH(#!/bin/sh
 [ $# -eq 0 ] && { echo 'direct fake "Unknown" "cdinsert test backend"'; exit 0; }
 out="$(dirname "$0")/../../out"
 case "${DEVICE_URI#fake:/}" in
-take)
+take|slow)
+  [ "${DEVICE_URI#fake:/}" = slow ] && sleep 2
   printf '%s\n' "$5" > "$out/$PRINTER.options"
   if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$out/.$PRINTER" && mv "$out/.$PRINTER" "$out/$PRINTER"
   exit 0 ;;

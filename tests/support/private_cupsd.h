@@ -14,6 +14,7 @@ namespace cdinsert::test {
 // temporary folder, listening on a Unix socket there and nowhere else, with
 // a backend of the test's whose device URI says what it does with a job:
 //   fake:/take     keeps the job as jobFile(queue), its options as jobOptions(queue)
+//   fake:/slow     takes two seconds, as a printer taking a long job, then keeps it so
 //   fake:/paper    reports media-empty-error, then stalls
 //   fake:/offline  reports offline-report, then stalls
 //   fake:/ioerror  fails with an input/output error (exit 1)

@@ -1,7 +1,12 @@
 #include "platform/ports/cups_connection.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <vector>
+
+#include "platform/ports/port_text.h"
 
 namespace cdinsert::platform {
 
@@ -10,6 +15,7 @@ namespace {
 // How often a wait on the scheduler looks at the deadline and for a break.
 constexpr double kLookSeconds = 0.1;
 constexpr int kAttempts = 2;
+constexpr std::size_t kDocumentPiece = 1 << 16;
 
 // Never ask on the terminal: the dialogue owns it, and a run has no one to
 // type a password. Local credentials (peer credentials, the local
@@ -72,11 +78,12 @@ int CupsConnection::keepWaiting(http_t*, void* self) {
   return 1;
 }
 
-IppPtr CupsConnection::send(ipp_t* request, const std::string& resource, std::string_view document,
+IppPtr CupsConnection::send(ipp_t* request, const std::string& resource, int document,
                             PortClock::time_point deadline) {
   IppPtr owned(request);
   deadline_ = deadline;
   interrupted_ = expired_ = false;
+  readError_ = 0;
   if (!http_) {
     error_ = "not connected to the CUPS scheduler";
     return nullptr;
@@ -85,25 +92,41 @@ IppPtr CupsConnection::send(ipp_t* request, const std::string& resource, std::st
     IppPtr response = exchange(owned.get(), resource, document);
     if (response) return response;
     // libcups has fetched the user's local credentials; the request goes again.
-    if (httpGetStatus(http_) != HTTP_STATUS_UNAUTHORIZED || interrupted_ || expired_) break;
+    if (httpGetStatus(http_) != HTTP_STATUS_UNAUTHORIZED || interrupted_ || expired_ ||
+        readError_ != 0)
+      break;
   }
   noteFailure();
   return nullptr;
 }
 
-IppPtr CupsConnection::exchange(ipp_t* request, const std::string& resource,
-                                std::string_view document) {
+IppPtr CupsConnection::exchange(ipp_t* request, const std::string& resource, int document) {
   if (cupsSendRequest(http_, request, resource.c_str(), CUPS_LENGTH_VARIABLE) !=
       HTTP_STATUS_CONTINUE)
     return nullptr;
-  if (!document.empty() &&
-      cupsWriteRequestData(http_, document.data(), document.size()) != HTTP_STATUS_CONTINUE)
-    return nullptr;
+  if (document != kNoDocument && !sendDocument(document)) return nullptr;
   return IppPtr(cupsGetResponse(http_, resource.c_str()));
 }
 
+// A piece at a time: the document may be far larger than the program.
+bool CupsConnection::sendDocument(int document) {
+  std::vector<char> piece(kDocumentPiece);
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(document, piece.data(), piece.size(), at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readError_ = errno;
+    if (got <= 0) return got == 0;
+    if (cupsWriteRequestData(http_, piece.data(), static_cast<std::size_t>(got)) !=
+        HTTP_STATUS_CONTINUE)
+      return false;
+    at += got;
+  }
+}
+
 void CupsConnection::noteFailure() {
-  if (interrupted_)
+  if (readError_ != 0)
+    error_ = "cannot read the job: " + errorText(readError_);
+  else if (interrupted_)
     error_ = "a break ended the wait for the CUPS scheduler";
   else if (expired_)
     error_ = "the CUPS scheduler at " + serverName() + " did not answer in time";

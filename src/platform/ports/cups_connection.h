@@ -35,11 +35,13 @@ class CupsConnection {
   // (then error() says why).
   bool open(PortClock::time_point deadline);
   void close();
-  // Sends `request` (consumed) to `resource`, `document` after it, and reads
-  // the answer. Null when none came; error() says why, and interrupted() or
-  // expired() tell a break or the deadline. Retries once with the user's
-  // local credentials when the scheduler asks for them; never prompts.
-  IppPtr send(ipp_t* request, const std::string& resource, std::string_view document,
+  // Sends `request` (consumed) to `resource`, after it the whole of the file
+  // `document` (from offset 0; kNoDocument for none), and reads the answer.
+  // Null when none came; error() says why, and interrupted() or expired()
+  // tell a break or the deadline. Retries once with the user's local
+  // credentials when the scheduler asks for them; never prompts.
+  static constexpr int kNoDocument = -1;
+  IppPtr send(ipp_t* request, const std::string& resource, int document,
               PortClock::time_point deadline);
 
   // For libcups calls that take a connection; null when not open. Their
@@ -55,7 +57,8 @@ class CupsConnection {
 
  private:
   static int keepWaiting(http_t* http, void* self);
-  IppPtr exchange(ipp_t* request, const std::string& resource, std::string_view document);
+  IppPtr exchange(ipp_t* request, const std::string& resource, int document);
+  bool sendDocument(int document);
   void noteFailure();
 
   http_t* http_ = nullptr;
@@ -63,6 +66,7 @@ class CupsConnection {
   PortClock::time_point deadline_;
   bool interrupted_ = false;
   bool expired_ = false;
+  int readError_ = 0;  // the document could not be read
   std::string error_;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/ports/cups_port.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/ports/cups_status.h"
 #include "platform/ports/pdf_media.h"
@@ -21,6 +21,7 @@ namespace {
 // How often a sent job and its printer are looked at.
 constexpr std::chrono::milliseconds kWatchPause{200};
 constexpr std::size_t kMessageShown = 200;
+constexpr uint8_t kFormFeed = 0x0c;
 
 const char* prefixOf(CupsDocument document) {
   return document == CupsDocument::kRaw ? "cups:" : "print:";
@@ -66,11 +67,8 @@ bool succeeded(const IppPtr& response) {
   return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-std::string readWhole(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+std::string keepFailure(int error) {
+  return "cannot keep the job in a temporary file: " + errorText(error);
 }
 
 // A folder of our own for the rendered PDF, removed with it.
@@ -114,7 +112,8 @@ uint8_t CupsPort::deliver(uint8_t byte) {
     if (const uint8_t status = checkQueue(); status != kStatusReady) return status;
     checked_ = true;
   }
-  bytes_.push_back(static_cast<char>(byte));
+  if (const int error = spool_.add(byte)) return fail(kStatusIoError, keepFailure(error));
+  if (byte == kFormFeed) ++pages_;
   return kStatusReady;
 }
 
@@ -124,7 +123,8 @@ uint8_t CupsPort::checkQueue() {
   if (queue_.empty()) {
     if (const uint8_t status = findDefaultQueue(); status != kStatusReady) return status;
   }
-  IppPtr response = connection_.send(printerStateRequest(queue_), "/", {}, deadline);
+  IppPtr response =
+      connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument, deadline);
   if (!response) return schedulerFailed("cannot ask for queue " + queue_);
   if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
     return fail(kStatusIoError, "there is no CUPS queue " + queue_ + " (see cdinsert --printers)");
@@ -160,31 +160,31 @@ uint8_t CupsPort::findDefaultQueue() {
 }
 
 uint8_t CupsPort::completeJob() {
-  // One deadline for the whole end of the job, as the byte's wait has it.
-  const auto deadline = PortClock::now() + deadline_;
-  std::string document = bytes_;
+  // One deadline for the whole end of the job (the renderer, the upload and
+  // the watch), the watch deadline for each page; every wait keeps to it.
+  const auto deadline = PortClock::now() + jobDeadline();
+  waitUntil(deadline);
+  if (const int error = spool_.finish()) return fail(kStatusIoError, keepFailure(error));
+  UniqueFd pdf;
   std::string media;
   if (document_ == CupsDocument::kPdf) {
-    if (const uint8_t status = renderPdf(document, media); status != kStatusReady) return status;
+    if (const uint8_t status = renderPdf(pdf, media); status != kStatusReady) return status;
   }
   if (const uint8_t status = createJob(media, deadline); status != kStatusReady) return status;
+  const int document = pdf.valid() ? pdf.get() : spool_.fd();
   if (const uint8_t status = sendDocument(document, deadline); status != kStatusReady)
     return status;
   return watchJob(deadline);
 }
 
-uint8_t CupsPort::renderPdf(std::string& document, std::string& media) {
+uint8_t CupsPort::renderPdf(UniqueFd& pdfFile, std::string& media) {
   PrivateFolder folder;
   if (folder.path().empty()) return failWithError(kStatusIoError, errno);
   const std::string pdf = folder.path() + "/insert.pdf";
   RendererProcess renderer;
   if (const int error = renderer.start(renderer_, {"--pdf", "-o", pdf}))
     return fail(kStatusIoError, "cannot start " + renderer_ + ": " + errorText(error));
-  for (const char byte : bytes_) {
-    const int result =
-        writeByte(renderer.input(), static_cast<uint8_t>(byte), byteWait(), writeWithoutSignals);
-    if (result != 0) return failWait(result, "renderer took no input");
-  }
+  if (const uint8_t status = feedRenderer(renderer.input()); status != kStatusReady) return status;
   if (const int result = renderer.awaitExit(byteWait()); result != 0)
     return failWait(result, "renderer did not finish");
   if (const std::string failure = renderer.failure(); !failure.empty())
@@ -192,8 +192,26 @@ uint8_t CupsPort::renderPdf(std::string& document, std::string& media) {
   const PdfMedia found = pdfMedia(pdf);
   if (found.keyword.empty()) return fail(kStatusIoError, found.problem);
   media = found.keyword;
-  document = readWhole(pdf);
+  // Open before its folder goes: the file lives on while it is read.
+  pdfFile.reset(open(pdf.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!pdfFile.valid()) return failWithError(kStatusIoError, errno);
   return kStatusReady;
+}
+
+uint8_t CupsPort::feedRenderer(int input) {
+  char piece[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(spool_.fd(), piece, sizeof piece, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(kStatusIoError, keepFailure(errno));
+    if (got == 0) return kStatusReady;
+    for (ssize_t i = 0; i < got; ++i) {
+      const int result =
+          writeByte(input, static_cast<uint8_t>(piece[i]), byteWait(), writeWithoutSignals);
+      if (result != 0) return failWait(result, "renderer took no input");
+    }
+    at += got;
+  }
 }
 
 // The job is made first, so that its id is known before the document goes:
@@ -210,7 +228,8 @@ uint8_t CupsPort::createJob(const std::string& media, PortClock::time_point dead
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
   }
-  IppPtr response = connection_.send(request, queueResource(queue_), {}, deadline);
+  IppPtr response =
+      connection_.send(request, queueResource(queue_), CupsConnection::kNoDocument, deadline);
   if (!response) return schedulerFailed("cannot make the job on queue " + queue_);
   if (!succeeded(response))
     return fail(kStatusIoError, "queue " + queue_ + " refused the job: " + cupsLastErrorString());
@@ -221,7 +240,7 @@ uint8_t CupsPort::createJob(const std::string& media, PortClock::time_point dead
 
 // Until this answers, the job is incomplete: whatever ends it early cancels
 // the job, so that part of an insert never prints.
-uint8_t CupsPort::sendDocument(const std::string& document, PortClock::time_point deadline) {
+uint8_t CupsPort::sendDocument(int document, PortClock::time_point deadline) {
   if (byteWait().pause(std::chrono::milliseconds{0}) == kBreakAsked) return cutShortByBreak();
   ipp_t* request = queueRequest(IPP_OP_SEND_DOCUMENT, queue_);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
@@ -243,7 +262,7 @@ uint8_t CupsPort::watchJob(PortClock::time_point deadline) {
     JobView view{};
     if (!lookAtJob(deadline, view)) {
       if (connection_.expired())
-        return jobFailed(kStatusTimeOut, "not done within " + durationText(deadline_));
+        return jobFailed(kStatusTimeOut, "not done within " + durationText(jobDeadline()));
       return schedulerFailed("lost job " + std::to_string(jobId_));
     }
     if (const auto status = jobStatus(view)) {
@@ -254,8 +273,11 @@ uint8_t CupsPort::watchJob(PortClock::time_point deadline) {
 }
 
 bool CupsPort::lookAtJob(PortClock::time_point deadline, JobView& view) {
-  IppPtr job = connection_.send(jobStateRequest(queue_, jobId_), "/", {}, deadline);
-  IppPtr printer = job ? connection_.send(printerStateRequest(queue_), "/", {}, deadline) : nullptr;
+  IppPtr job =
+      connection_.send(jobStateRequest(queue_, jobId_), "/", CupsConnection::kNoDocument, deadline);
+  IppPtr printer = job ? connection_.send(printerStateRequest(queue_), "/",
+                                          CupsConnection::kNoDocument, deadline)
+                       : nullptr;
   if (!printer) return false;
   stateMessage_ = printable(ippText(printer.get(), "printer-state-message"), kMessageShown);
   view.job = static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING));
@@ -273,7 +295,7 @@ std::string CupsPort::describe(const JobView& view) const {
   if (const auto shown = reasonsAdded(view.reasons, {}); !shown.empty())
     what += ", printer " + reasonsText(shown);
   if (view.pastDeadline && !endedHere(view.job))
-    what = "not done within " + durationText(deadline_) + ", " + what;
+    what = "not done within " + durationText(jobDeadline()) + ", " + what;
   return what;
 }
 
@@ -305,6 +327,10 @@ uint8_t CupsPort::cutShortByBreak() {
   return fail(kStatusTimeOut, job + ": a break came before it was sent whole; " + cancelJob());
 }
 
+std::chrono::milliseconds CupsPort::jobDeadline() const {
+  return deadline_ * static_cast<long>(std::max<std::size_t>(pages_, 1));
+}
+
 std::string CupsPort::cancelJob() {
   const auto deadline = PortClock::now() + kCupsCancelWait;
   // The break, if one is pending, must not cut this short: it is what
@@ -314,7 +340,7 @@ std::string CupsPort::cancelJob() {
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   IppPtr response;
   if (connection_.http() || connection_.open(deadline))
-    response = connection_.send(request, "/jobs/", {}, deadline);
+    response = connection_.send(request, "/jobs/", CupsConnection::kNoDocument, deadline);
   else
     ippDelete(request);
   cancelling_ = false;

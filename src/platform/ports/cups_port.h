@@ -6,6 +6,7 @@
 #include "platform/ports/cups_connection.h"
 #include "platform/ports/cups_deadline.h"
 #include "platform/ports/cups_status.h"
+#include "platform/ports/job_spool.h"
 #include "platform/ports/port_base.h"
 
 namespace cdinsert::platform {
@@ -31,9 +32,12 @@ class CupsPort final : public PortBase {
   // Whether the queue takes jobs now; remembers its reasons.
   uint8_t judgeQueue(ipp_t* queue);
   uint8_t findDefaultQueue();
-  uint8_t renderPdf(std::string& document, std::string& media);
+  // The PDF of the job, open in `pdfFile`, and its page size.
+  uint8_t renderPdf(UniqueFd& pdfFile, std::string& media);
+  // The collected stream, to the renderer's input.
+  uint8_t feedRenderer(int input);
   uint8_t createJob(const std::string& media, PortClock::time_point deadline);
-  uint8_t sendDocument(const std::string& document, PortClock::time_point deadline);
+  uint8_t sendDocument(int document, PortClock::time_point deadline);
   uint8_t watchJob(PortClock::time_point deadline);
   // One look at the job and its printer; false when the scheduler gave no answer.
   bool lookAtJob(PortClock::time_point deadline, JobView& view);
@@ -43,6 +47,8 @@ class CupsPort final : public PortBase {
   uint8_t leftQueued();
   uint8_t cutShortByBreak();
   std::string cancelJob();
+  // The watch deadline is one page's; a job of several pages has it for each.
+  std::chrono::milliseconds jobDeadline() const;
 
   CupsDocument document_;
   std::string queue_;
@@ -52,7 +58,8 @@ class CupsPort final : public PortBase {
   bool checked_ = false;
   std::vector<std::string> reasonsBefore_;
   std::string stateMessage_;
-  std::string bytes_;
+  JobSpool spool_;
+  std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
   bool cancelling_ = false;  // a pending break must not cut the cancel short
 };

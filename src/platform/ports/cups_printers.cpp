@@ -78,7 +78,8 @@ int listCupsPrinters(std::FILE* out, std::FILE* errors) {
   CupsConnection connection;
   const auto deadline = PortClock::now() + kPortTimeOut;
   IppPtr response;
-  if (connection.open(deadline)) response = connection.send(printersRequest(), "/", {}, deadline);
+  if (connection.open(deadline))
+    response = connection.send(printersRequest(), "/", CupsConnection::kNoDocument, deadline);
   const bool noPrinters =
       response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
   if (!response ||

@@ -42,6 +42,9 @@ class PortBase : public SystemPrinterPort {
 
   // The waits of the byte (or the end of the job) now being offered.
   PortWait& byteWait() { return wait_; }
+  // Moves the deadline of those waits, for an end of the job that has a
+  // deadline of its own.
+  void waitUntil(PortClock::time_point deadline) { wait_ = PortWait(deadline, interrupt_); }
   std::chrono::milliseconds timeOut() const { return timeOut_; }
   // Writes `byte` to `fd` within the byte's deadline. `late` says what took
   // nothing when the deadline passes, e.g. "printer not ready".
