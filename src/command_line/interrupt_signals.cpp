@@ -31,6 +31,13 @@ void onSignal(int number) {
   errno = savedErrno;
 }
 
+// Found ignored (nohup, `trap ''`): whoever started the program wants it so.
+bool foundIgnored(int number) {
+  struct sigaction found {};
+  sigaction(number, nullptr, &found);
+  return (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 InterruptSignals::InterruptSignals() {
@@ -44,8 +51,12 @@ InterruptSignals::InterruptSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a signal interrupts a blocking call, so nothing hangs on it.
   action.sa_flags = 0;
-  for (std::size_t i = 0; i < kSignals.size(); ++i)
-    sigaction(kSignals[i], &action, &gOldActions[i]);
+  for (std::size_t i = 0; i < kSignals.size(); ++i) {
+    if (foundIgnored(kSignals[i]))
+      sigaction(kSignals[i], nullptr, &gOldActions[i]);
+    else
+      sigaction(kSignals[i], &action, &gOldActions[i]);
+  }
 }
 
 InterruptSignals::~InterruptSignals() {

@@ -8,8 +8,9 @@ namespace cdinsert::command_line {
 
 // SIGINT, SIGTERM and SIGHUP while the command line prints: each asks for a
 // break through a self-pipe, so that a printer wait ends at once and the
-// front end stops before its next text. The earlier dispositions come back
-// on destruction. One may exist at a time.
+// front end stops before its next text; one found ignored (nohup) stays
+// ignored. The earlier dispositions come back on destruction. One may exist
+// at a time.
 class InterruptSignals final : public platform::WaitInterrupt {
  public:
   InterruptSignals();

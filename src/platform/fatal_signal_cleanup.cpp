@@ -17,12 +17,9 @@ std::array<struct sigaction, NSIG> gOldActions{};
 std::array<bool, NSIG> gInstalled{};
 std::atomic<bool> gExists{false};
 
-// Installed with SA_RESETHAND | SA_NODEFER, so that the raise at once meets
-// the action found, the default in a normal run.
 void onFatalSignal(int signal) {
   files::removeTemporariesInHaste();
-  sigaction(signal, &gOldActions[signal], nullptr);
-  raise(signal);
+  passSignalOn(signal, gOldActions[signal]);
 }
 
 }  // namespace
@@ -31,6 +28,23 @@ bool isIgnored(int signal) {
   struct sigaction current {};
   sigaction(signal, nullptr, &current);
   return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+}
+
+struct sigaction fatalSignalAction(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigfillset(&action.sa_mask);
+  return action;
+}
+
+void passSignalOn(int signal, const struct sigaction& found) {
+  sigaction(signal, &found, nullptr);
+  // Held back until it is let through: then it meets `found`.
+  raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
 
 std::vector<int> fatalSignals() {
@@ -50,10 +64,7 @@ std::vector<int> fatalSignals() {
 
 FatalSignalCleanup::FatalSignalCleanup() {
   if (gExists.exchange(true)) throw std::logic_error("FatalSignalCleanup exists already");
-  struct sigaction action {};
-  action.sa_handler = onFatalSignal;
-  action.sa_flags = SA_RESETHAND | SA_NODEFER;
-  sigemptyset(&action.sa_mask);
+  const struct sigaction action = fatalSignalAction(onFatalSignal);
   for (const int signal : fatalSignals()) {
     if (isIgnored(signal)) continue;
     gInstalled[signal] = sigaction(signal, &action, &gOldActions[signal]) == 0;

@@ -21,6 +21,8 @@ namespace cdinsert::platform {
 namespace {
 
 constexpr std::array kBreakSignals{SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action stops the program and that a handler can catch.
+constexpr std::array kStopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 // How long the way out waits for a terminal that takes no output.
 constexpr int kHastyWriteMs = 200;
 
@@ -40,6 +42,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 // For the fatal path; set before any handler is installed.
 int gRestoreIn = -1;
 int gRestoreOut = -1;
+int gOutFlags = -1;  // the output's file status flags as found, shared with the shell
 termios gOriginal{};
 
 // What each signal the watch handles had before, by number.
@@ -85,23 +88,37 @@ void onContinue(int signal) {
 }
 
 // Async-signal-safe: only fcntl, poll, write, tcflush and tcsetattr. The
-// modes come back even when the terminal takes none of the reset bytes.
+// modes come back even when the terminal takes none of the reset bytes, and
+// the output blocks again as found, even when the handler cut short a wait
+// that had made it non-blocking.
 void restoreTerminalInHaste() {
   if (!gInstalled.load()) return;
   writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs);
+  if (gOutFlags >= 0) fcntl(gRestoreOut, F_SETFL, gOutFlags);
   restoreModes(gRestoreIn, gOriginal);
+}
+
+// Whether the program's group is the terminal's foreground group, as far as
+// the terminal can tell. Async-signal-safe.
+bool holdsTheTerminal() {
+  const pid_t owner = tcgetpgrp(gRestoreIn);
+  return owner < 0 || owner == getpgrp();
 }
 
 // A stop from outside (no key sends one): the shell gets the terminal back
 // as it was found, then the program stops for real. On SIGCONT the program
-// takes the terminal again. A stop that would be discarded changes nothing.
+// takes the terminal again. A stop that would be discarded changes nothing;
+// one that comes in the background (the kernel's, for a program that touched
+// the terminal there) leaves the terminal to the shell that has it.
 void onStop(int signal) {
   const int savedErrno = errno;
   if (stopWouldBeDiscarded()) {
     errno = savedErrno;
     return;
   }
-  restoreTerminalInHaste();
+  // A write the stop cut short goes on afterwards as it was, non-blocking.
+  const int flagsBefore = fcntl(gRestoreOut, F_GETFL);
+  if (holdsTheTerminal()) restoreTerminalInHaste();
   struct sigaction stopNow {};
   stopNow.sa_handler = SIG_DFL;
   sigemptyset(&stopNow.sa_mask);
@@ -113,15 +130,15 @@ void onStop(int signal) {
   sigprocmask(SIG_UNBLOCK, &stop, nullptr);
   raise(signal);
   sigaction(signal, &own, nullptr);
+  if (flagsBefore >= 0) fcntl(gRestoreOut, F_SETFL, flagsBefore);
   errno = savedErrno;
 }
 
-// Installed with SA_RESETHAND | SA_NODEFER: the raise at once meets the action that was
-// there before, the one that removes the output's temporaries in a normal run.
+// Passed on to the action that was there before, the one that removes the
+// output's temporaries in a normal run.
 void onFatalSignal(int signal) {
   restoreTerminalInHaste();
-  sigaction(signal, &gOldActions[signal], nullptr);
-  raise(signal);
+  passSignalOn(signal, gOldActions[signal]);
 }
 
 [[noreturn]] void onTerminate() {
@@ -141,12 +158,16 @@ void makePipe(int& readEnd, int& writeEnd) {
   writeEnd = fds[1];
 }
 
+void install(int signal, const struct sigaction& action) {
+  gHandled[signal] = sigaction(signal, &action, &gOldActions[signal]) == 0;
+}
+
 void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
-  gHandled[signal] = sigaction(signal, &action, &gOldActions[signal]) == 0;
+  install(signal, action);
 }
 
 }  // namespace
@@ -163,6 +184,7 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   gWakeWrite.store(wakeWrite);
   gRestoreIn = inFd;
   gRestoreOut = outFd;
+  gOutFlags = fcntl(outFd, F_GETFL);
   gOriginal = original;
   gEarlyBreak.store(false);
   gBreakSignals.store(0);
@@ -172,14 +194,15 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   for (const int signal : kBreakSignals) install(signal, onBreakSignal, 0);
   // Every other fatal signal puts the terminal back first. One found ignored
   // stays ignored: nothing would end the program.
+  const struct sigaction fatal = fatalSignalAction(onFatalSignal);
   for (const int signal : fatalSignals()) {
-    if (!gHandled[signal] && !isIgnored(signal))
-      install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    if (!gHandled[signal] && !isIgnored(signal)) install(signal, fatal);
   }
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   // Ignored where nothing could continue the program (no job control).
-  install(SIGTSTP, isIgnored(SIGTSTP) ? SIG_IGN : onStop, SA_RESTART);
+  for (const int signal : kStopSignals)
+    install(signal, isIgnored(signal) ? SIG_IGN : onStop, SA_RESTART);
   gOldTerminate = std::set_terminate(onTerminate);
   installed_ = true;
 }

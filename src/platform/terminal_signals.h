@@ -14,8 +14,9 @@ inline constexpr std::string_view kTerminalReset = "\x1b[?25h\x1b[0 q\x1b[0m";
 // The process's signal handling while the program owns the terminal.
 // SIGINT, SIGTERM and SIGHUP set the break request; SIGWINCH marks a resize,
 // SIGCONT a resize and modes to set again; each writes a byte to a pipe, so a
-// wait can wake. SIGTSTP puts the terminal back before the program stops,
-// unless the kernel would discard the stop. Every other signal that would end
+// wait can wake. A stop (SIGTSTP, SIGTTIN, SIGTTOU) puts the terminal back
+// before the program stops, unless the kernel would discard the stop or the
+// terminal is another group's. Every other signal that would end
 // the program, and std::terminate, first puts the terminal back. Each way
 // back discards input that was never read, and waits only briefly for a
 // terminal that takes no output. One may exist at a time.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "escp/interpreter.h"
+#include "platform/fatal_signal_cleanup.h"
 #include "render/command_line.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
@@ -54,6 +55,8 @@ void renderStream(const render::Options& options) {
                           : render::makePngWriter(options.output, paper, typeface);
   int sheets = 0;
   escp::Interpreter printer(render::paperFeed(paper), [&](const escp::Page& page) {
+    // A block of input may hold many sheets: a stop is seen between them.
+    throwIfStopped(input, options);
     writer->write(page);
     ++sheets;
   });
@@ -98,6 +101,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a write error instead
+  // A file past the size limit too: the write fails (EFBIG), and the
+  // temporary goes, where SIGXFSZ would end the program and leave it.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // Whatever other signal ends the renderer (SIGKILL aside), the sheets'
+  // temporaries go first; the stop signals end the run in order instead.
+  const platform::FatalSignalCleanup cleanup;
   int status = 1;
   try {
     run(command);

@@ -378,6 +378,45 @@ TEST_F(CommandLineTest, ARendererThatCannotWriteIsAPrinterFailure) {
   EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
 }
 
+// A file past the size limit (`ulimit -f`) is a write that fails, whoever
+// writes it: the printer failure with the system's reason, the earlier file
+// as it was, no temporary, and no death by SIGXFSZ.
+TEST_F(CommandLineTest, AFileSizeLimitIsAPrinterFailureForEveryOutput) {
+  for (const char* name : {"earlier.prn", "earlier.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string target = write(name, "the earlier file");
+    const CapturedRun r =
+        runShell("ulimit -c 0; ulimit -f 2; exec \"$0\" \"$@\"", {"--title", "t", "-o", target});
+    ASSERT_TRUE(exited(r, kPrinterFailed));
+    EXPECT_NE(r.err.find(": File too large\n"), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(target), "the earlier file");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+      ++files;
+    EXPECT_EQ(files, std::string(name) == "earlier.pdf" ? 2u : 1u) << "no temporary left";
+  }
+}
+
+// A device path in a folder the user may not look into is a printer that
+// cannot be opened (57 and the system's reason), not an absent one (24).
+TEST_F(CommandLineTest, ADevicePathThatCannotBeLookedAtIsNoAbsentPrinter) {
+  const std::string folder = dir.path("locked");
+  ASSERT_EQ(mkdir(folder.c_str(), 0), 0);
+  std::vector<std::string> argv{kProgram, "--title", "t", "--printer", folder + "/lp0"};
+  if (geteuid() == 0)
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  const CapturedRun r = runWithoutTerminal(argv);
+  chmod(folder.c_str(), 0700);
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_EQ(r.err,
+            "cdinsert: the printer failed: error 57 - Device I/O error\n"
+            "cdinsert: printer " +
+                folder +
+                "/lp0: Permission denied\n"
+                "cdinsert: 0 of 1 insert sent before the failure\n");
+}
+
 // The progress line: on a terminal only, counting the inserts.
 TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
   const std::string csv = write("three.csv", "one\ntwo\nthree\n");
@@ -433,6 +472,38 @@ TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
   }
 }
 
+// A break signal found ignored (`nohup`, `trap '' HUP`) stays ignored while
+// the job waits on its printer; the others still end it.
+TEST_F(CommandLineTest, ABreakSignalFoundIgnoredStaysIgnored) {
+  std::string csv;
+  for (int i = 0; i < 100; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  write("many.csv", csv);
+  const std::string fifo = dir.path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never read
+  ASSERT_GE(reader, 0);
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh",
+                  "-c",
+                  "trap '' HUP; exec \"$0\" --from \"$1\" -o - > \"$2\"",
+                  kProgram,
+                  dir.path("many.csv"),
+                  fifo};
+  PtySession s(options);
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  for (int before = -1, now = 0;
+       (now == 0 || now != before) && std::chrono::steady_clock::now() < deadline;) {
+    before = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ioctl(reader, FIONREAD, &now);
+  }
+  s.signal(SIGHUP);
+  s.pump(std::chrono::milliseconds(500));
+  s.signal(SIGTERM);
+  EXPECT_TRUE(s.exitsWith(128 + SIGTERM, std::chrono::milliseconds(2000))) << s.errorOutput();
+  close(reader);
+}
+
 // A job ended by a signal leaves nothing half-written: an earlier file of the
 // name stays as it was, and no temporary is left beside it.
 struct SignalMidJob : CommandLineTest, testing::WithParamInterface<int> {};
@@ -484,6 +555,34 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalMidJob, testing::ValuesIn(signalsMidJob(
                          [](const testing::TestParamInfo<int>& param) {
                            return signalName(param.param);
                          });
+
+// A break far into a job of PNG sheets, with the renderer some way behind:
+// told to stop, it stops at once, and not one sheet's temporary is left.
+TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
+  std::string csv;
+  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  const std::string many = write("many.csv", csv);
+  const std::string target = dir.path("out.png");
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                  kProgram,  many, target};
+  PtySession s(options);
+  ASSERT_TRUE(s.waitUntil(
+      [](const PtySession& t) {
+        const std::string row = t.row(1);
+        return row.ends_with(" of 2000 inserts sent") && std::atoi(row.c_str() + 10) >= 100;
+      },
+      "a hundred inserts sent"));
+  s.signal(SIGTERM);
+  ASSERT_TRUE(s.exitsWith(128 + SIGTERM));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+    names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"many.csv"}) << names.size() << " files";
+}
 
 // A program that dies mid-job without a word (SIGKILL: nothing of its own
 // runs) leaves its renderer with part of the stream: the renderer, left to

@@ -200,6 +200,21 @@ TEST_F(OutputFiles, NothingInPlaceBeforeTheStreamEnds) {
   EXPECT_EQ(files(), (std::vector<std::string>{"out.pdf", "out.png"}));
 }
 
+// Any other signal that ends the renderer removes the sheets' temporaries
+// before it does: the earlier file stays, and nothing beside it.
+TEST_F(OutputFiles, AFatalSignalLeavesNoTemporary) {
+  writeEarlier("out.png");
+  for (const int signal : {SIGUSR1, SIGALRM, SIGRTMIN}) {
+    RenderProcess render(folder_.path, {"-o", path("out.png")});
+    render.write("A\fB\fC");
+    render.waitUntilRead();
+    render.signal(signal);
+    EXPECT_EQ(render.wait(), -1) << "killed by signal " << signal;
+    EXPECT_EQ(files(), std::vector<std::string>{"out.png"}) << "signal " << signal;
+  }
+  EXPECT_EQ(readFile(path("out.png")), kEarlier);
+}
+
 TEST_F(OutputFiles, WholeRunReplacesTheEarlierFile) {
   writeEarlier("out.pdf");
   ASSERT_EQ(runRender(folder_.path, {"-o", path("out.pdf")}, "A\f"), 0);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -105,6 +106,69 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminalTakesNothing,
                                          BlockedCase{"Sigabrt", SIGABRT, true}),
                          CaseName());
 
+// The same fatal signal again while the way out waits for a terminal that
+// takes nothing: the second one neither cuts the way out short nor ends the
+// program before its modes are back and its temporary is gone.
+TEST(WayOut, FatalSignalTwiceWhileTheTerminalTakesNothing) {
+  ScratchDir folder;
+  const std::string target = folder.path("insert.prn");
+  std::ofstream(target) << "the earlier file";
+  ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.enterTitle("Title"));
+  ASSERT_TRUE(run.answerCount("1"));
+  ASSERT_TRUE(run.waitForCoverLine(1));
+  run.terminal.blockOutput();
+  run.terminal.signal(SIGUSR1);
+  std::this_thread::sleep_for(std::chrono::milliseconds{50});
+  run.terminal.signal(SIGUSR1);
+  const std::optional<int> status = run.terminal.waitExitUnread();
+  ASSERT_TRUE(status) << "the program hung on its way out";
+  EXPECT_TRUE(killedBy(status, SIGUSR1)) << describeStatus(status);
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"insert.prn"});
+  EXPECT_EQ(readFile(target), "the earlier file");
+}
+
+// The only child of `parent`, as /proc tells it; 0 when there is none.
+pid_t childOf(pid_t parent) {
+  std::ifstream children("/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) +
+                         "/children");
+  pid_t child = 0;
+  children >> child;
+  return child;
+}
+
+// A fatal signal while the way out waits for a terminal that takes nothing:
+// the terminal, shared with the shell that started the program, is left
+// blocking as it was found, not in the non-blocking mode of that wait.
+TEST(WayOut, FatalSignalDuringTheWayOutLeavesTheTerminalBlocking) {
+  ScratchDir folder;
+  const std::string flags = folder.path("flags");
+  ProgramRun run({}, {"/bin/bash", "-c",
+                      "\"$0\"; s=$?; grep ^flags: /proc/$$/fdinfo/0 > \"$1\"; echo $s >> \"$1\"",
+                      kProgram, flags});
+  ASSERT_TRUE(atTheTitle(run));
+  const pid_t program = childOf(run.terminal.foregroundGroup());
+  ASSERT_GT(program, 0);
+  // Again once the terminal has moved what it took at first along.
+  run.terminal.blockOutput();
+  std::this_thread::sleep_for(std::chrono::milliseconds{50});
+  run.terminal.blockOutput();
+  kill(program, SIGTERM);
+  std::this_thread::sleep_for(std::chrono::milliseconds{100});
+  kill(program, SIGUSR1);
+  ASSERT_TRUE(run.terminal.waitExitUnread()) << "the program hung on its way out";
+  // The descriptor's flags, in octal, then how the program ended.
+  const std::string told = readFile(flags);
+  ASSERT_TRUE(told.starts_with("flags:")) << told;
+  std::size_t end = 0;
+  const int found = std::stoi(told.substr(6), &end, 8);
+  EXPECT_EQ(std::stoi(told.substr(6 + end)), 128 + SIGUSR1) << "the program died of SIGUSR1";
+  EXPECT_EQ(found & O_NONBLOCK, 0) << told;
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+}
+
 // The state letter of a process as /proc tells it ('T' stopped), or '?'.
 char processState(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -131,6 +195,30 @@ TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
   EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
   kill(program, SIGKILL);
 }
+
+// Any stop sent from outside, as SIGTSTP is: under a shell with job control
+// the program gives the terminal back as it found it, then stops.
+class StopFromOutside : public testing::TestWithParam<int> {};
+
+TEST_P(StopFromOutside, GivesTheTerminalBackBeforeTheProgramStops) {
+  ProgramRun run({}, {"/bin/sh", "-c",
+                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ASSERT_TRUE(atTheTitle(run));
+  const pid_t program = run.terminal.foregroundGroup();
+  ASSERT_GT(program, 0);
+  kill(program, GetParam());
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (processState(program) != 'T' && std::chrono::steady_clock::now() < deadline)
+    run.terminal.pump(std::chrono::milliseconds{20});
+  EXPECT_EQ(processState(program), 'T') << "the program did not stop";
+  EXPECT_TRUE(sameModes(run.terminal.initialModes(), run.terminal.modes()));
+  kill(program, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopFromOutside, testing::Values(SIGTSTP, SIGTTIN, SIGTTOU),
+                         [](const testing::TestParamInfo<int>& param) {
+                           return signalName(param.param);
+                         });
 
 // The session's program leads its own session, as under `ssh -t` or `tmux
 // new`: the kernel discards a stop, so the terminal stays the program's and

@@ -17,9 +17,11 @@ std::string nameFor(const std::vector<std::string>& devices) {
   return devices.size() == 1 ? devices.front() : "default";
 }
 
+// Only a path that surely leads nowhere is no printer: one that cannot be
+// looked at (a folder the user may not search) is tried, and tells why.
 bool exists(const std::string& path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0;
+  return stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 std::string noPrinterReason(const std::vector<std::string>& devices) {
