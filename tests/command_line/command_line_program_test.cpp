@@ -51,6 +51,18 @@ testing::AssertionResult exited(const CapturedRun& r, int status) {
 }
 
 // One job of several inserts: the set-up codes once, then each insert.
+// Waits until the pipe `reader` reads from holds what it can and stops
+// growing: its writer then waits for room.
+void waitUntilFull(int reader) {
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  for (int before = -1, now = 0;
+       (now == 0 || now != before) && std::chrono::steady_clock::now() < deadline;) {
+    before = now;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ioctl(reader, FIONREAD, &now);
+  }
+}
+
 std::string streamOf(const std::vector<InsertStream>& inserts) {
   std::string bytes(inserts.front().setup());
   for (const InsertStream& insert : inserts) bytes += insert.bytes.substr(insert.setupLength);
@@ -452,14 +464,7 @@ TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
         "/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o - > \"$2\"", kProgram, dir.path("many.csv"),
         fifo};
     PtySession s(options);
-    // The pipe fills up, and then the port waits for room.
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    for (int before = -1, now = 0;
-         (now == 0 || now != before) && std::chrono::steady_clock::now() < deadline;) {
-      before = now;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ioctl(reader, FIONREAD, &now);
-    }
+    waitUntilFull(reader);
     s.signal(signal);
     ASSERT_TRUE(s.exitsWith(128 + signal, std::chrono::milliseconds(2000)));
     EXPECT_TRUE(s.errorOutput().starts_with(std::string("cdinsert: ended by ") + name +
@@ -490,13 +495,7 @@ TEST_F(CommandLineTest, ABreakSignalFoundIgnoredStaysIgnored) {
                   dir.path("many.csv"),
                   fifo};
   PtySession s(options);
-  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-  for (int before = -1, now = 0;
-       (now == 0 || now != before) && std::chrono::steady_clock::now() < deadline;) {
-    before = now;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ioctl(reader, FIONREAD, &now);
-  }
+  waitUntilFull(reader);
   s.signal(SIGHUP);
   s.pump(std::chrono::milliseconds(500));
   s.signal(SIGTERM);
