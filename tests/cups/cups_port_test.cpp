@@ -258,6 +258,21 @@ TEST(CupsPort, HungSchedulerAtTheEndOfTheJobIsTheDeadlinePassing) {
       << port.failureReason();
 }
 
+// Looking for the default destination on a scheduler that never answers:
+// the reason is the scheduler's silence, not a missing destination.
+TEST(CupsPort, HungSchedulerAtTheDefaultDestinationSaysSo) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  const std::string hung = cupsd.folder() + "/hung.sock";
+  HungScheduler scheduler(hung);
+  setenv("CUPS_SERVER", hung.c_str(), 1);
+  cupsSetServer(nullptr);
+  CupsPort port(CupsDocument::kRaw, "", "", 1500ms);
+  EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
+  EXPECT_NE(port.failureReason().find("did not answer in time"), std::string::npos)
+      << port.failureReason();
+}
+
 TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());

@@ -48,6 +48,9 @@ class CupsConnection {
   // requests are bounded as send() bounds its own, by the deadline last given.
   http_t* http() const { return http_; }
   void setDeadline(PortClock::time_point deadline) { deadline_ = deadline; }
+  // After such a call failed: error() says why, as after send(), and the
+  // connection is closed.
+  void noteFailure();
 
   std::string error() const { return error_; }
   bool interrupted() const { return interrupted_; }
@@ -59,7 +62,6 @@ class CupsConnection {
   static int keepWaiting(http_t* http, void* self);
   IppPtr exchange(ipp_t* request, const std::string& resource, int document);
   bool sendDocument(int document);
-  void noteFailure();
 
   http_t* http_ = nullptr;
   std::function<bool()> breakAsked_;

@@ -149,9 +149,10 @@ uint8_t CupsPort::judgeQueue(ipp_t* queue) {
 uint8_t CupsPort::findDefaultQueue() {
   cups_dest_t* dest = cupsGetNamedDest(connection_.http(), nullptr, nullptr);
   if (!dest) {
+    connection_.noteFailure();
     if (connection_.interrupted()) return leftQueued();
-    return fail(kStatusIoError,
-                std::string("there is no default CUPS destination: ") + cupsLastErrorString());
+    if (connection_.expired()) return schedulerFailed("cannot ask for the default destination");
+    return fail(kStatusIoError, "there is no default CUPS destination: " + connection_.error());
   }
   queue_ = dest->name;
   cupsFreeDests(1, dest);
