@@ -50,7 +50,6 @@ testing::AssertionResult exited(const CapturedRun& r, int status) {
   return testing::AssertionSuccess();
 }
 
-// One job of several inserts: the set-up codes once, then each insert.
 // Waits until the pipe `reader` reads from holds what it can and stops
 // growing: its writer then waits for room.
 void waitUntilFull(int reader) {
@@ -63,6 +62,31 @@ void waitUntilFull(int reader) {
   }
 }
 
+// `count` records, "Insert 0,a,b" on.
+std::string manyInserts(int count) {
+  std::string csv;
+  for (int i = 0; i < count; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
+  return csv;
+}
+
+// A --from job of the file `csvPath` to `target` on a pseudo-terminal, its progress line
+// on row 1; `setup` runs in the shell first.
+PtyOptions jobOnATerminal(const std::string& csvPath, const std::string& target,
+                          const std::string& setup = "") {
+  PtyOptions options = programOptions({});
+  options.argv = {"/bin/sh", "-c",    setup + "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
+                  kProgram,  csvPath, target};
+  return options;
+}
+
+// Waits, ten seconds at most, until no renderer writes `path`.
+void waitForRenderersToEnd(const std::string& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!renderersWriting(path).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// One job of several inserts: the set-up codes once, then each insert.
 std::string streamOf(const std::vector<InsertStream>& inserts) {
   std::string bytes(inserts.front().setup());
   for (const InsertStream& insert : inserts) bytes += insert.bytes.substr(insert.setupLength);
@@ -449,9 +473,7 @@ TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
 // SIGINT, SIGTERM and SIGHUP end a run that waits on its printer at once:
 // a message, status 128 + the signal, and the terminal never touched.
 TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
-  std::string csv;
-  for (int i = 0; i < 100; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
-  write("many.csv", csv);
+  write("many.csv", manyInserts(100));
   for (const auto& [signal, name] :
        {std::pair{SIGINT, "SIGINT"}, std::pair{SIGTERM, "SIGTERM"}, std::pair{SIGHUP, "SIGHUP"}}) {
     SCOPED_TRACE(name);
@@ -480,9 +502,7 @@ TEST_F(CommandLineTest, ASignalEndsAStalledJobAtOnce) {
 // A break signal found ignored (`nohup`, `trap '' HUP`) stays ignored while
 // the job waits on its printer; the others still end it.
 TEST_F(CommandLineTest, ABreakSignalFoundIgnoredStaysIgnored) {
-  std::string csv;
-  for (int i = 0; i < 100; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
-  write("many.csv", csv);
+  write("many.csv", manyInserts(100));
   const std::string fifo = dir.path("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // never read
@@ -513,16 +533,11 @@ struct SignalMidJob : CommandLineTest, testing::WithParamInterface<int> {};
 TEST_P(SignalMidJob, LeavesAnEarlierFileAsItWas) {
   const int sig = GetParam();
   const bool isBreak = sig == SIGINT || sig == SIGTERM || sig == SIGHUP;
-  std::string csv;
-  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
-  const std::string many = write("many.csv", csv);
+  const std::string many = write("many.csv", manyInserts(2000));
   for (const char* name : {"earlier.prn", "earlier.pdf"}) {
     SCOPED_TRACE(name);
     const std::string target = write(name, "the earlier file");
-    PtyOptions options = programOptions({});
-    options.argv = {"/bin/sh", "-c", "ulimit -c 0; exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
-                    kProgram,  many, target};
-    PtySession s(options);
+    PtySession s(jobOnATerminal(many, target, "ulimit -c 0; "));
     ASSERT_TRUE(
         s.waitUntil([](const PtySession& t) { return t.row(1).ends_with(" of 2000 inserts sent"); },
                     "the first insert sent"));
@@ -533,9 +548,7 @@ TEST_P(SignalMidJob, LeavesAnEarlierFileAsItWas) {
       const std::optional<int> status = s.waitExit();
       ASSERT_TRUE(killedBy(status, sig)) << describeStatus(status);
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    waitForRenderersToEnd(target);
     EXPECT_EQ(readFile(target), "the earlier file");
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path("")))
@@ -558,14 +571,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalMidJob, testing::ValuesIn(signalsMidJob(
 // A break far into a job of PNG sheets, with the renderer some way behind:
 // told to stop, it stops at once, and not one sheet's temporary is left.
 TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
-  std::string csv;
-  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
-  const std::string many = write("many.csv", csv);
+  const std::string many = write("many.csv", manyInserts(2000));
   const std::string target = dir.path("out.png");
-  PtyOptions options = programOptions({});
-  options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
-                  kProgram,  many, target};
-  PtySession s(options);
+  PtySession s(jobOnATerminal(many, target));
   ASSERT_TRUE(s.waitUntil(
       [](const PtySession& t) {
         const std::string row = t.row(1);
@@ -574,9 +582,7 @@ TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
       "a hundred inserts sent"));
   s.signal(SIGTERM);
   ASSERT_TRUE(s.exitsWith(128 + SIGTERM));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitForRenderersToEnd(target);
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
     names.push_back(entry.path().filename().string());
@@ -587,23 +593,16 @@ TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
 // runs) leaves its renderer with part of the stream: the renderer, left to
 // finish alone, writes nothing over the earlier file.
 TEST_F(CommandLineTest, AProgramKilledMidJobLeavesTheEarlierPdfAsItWas) {
-  std::string csv;
-  for (int i = 0; i < 2000; ++i) csv += "Insert " + std::to_string(i) + ",a,b\n";
-  const std::string many = write("many.csv", csv);
+  const std::string many = write("many.csv", manyInserts(2000));
   const std::string target = write("earlier.pdf", "the earlier file");
-  PtyOptions options = programOptions({});
-  options.argv = {"/bin/sh", "-c", "exec \"$0\" --from \"$1\" -o \"$2\" 2>&1",
-                  kProgram,  many, target};
-  PtySession s(options);
+  PtySession s(jobOnATerminal(many, target));
   ASSERT_TRUE(
       s.waitUntil([](const PtySession& t) { return t.row(1).ends_with(" of 2000 inserts sent"); },
                   "the first insert sent"));
   s.signal(SIGKILL);
   const std::optional<int> status = s.waitExit();
   ASSERT_TRUE(status && WIFSIGNALED(*status));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!renderersWriting(target).empty() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  waitForRenderersToEnd(target);
   EXPECT_EQ(renderersWriting(target), std::vector<pid_t>{}) << "the renderer never ended";
   EXPECT_TRUE(readFile(target) == "the earlier file") << "replaced by part of the job";
   std::size_t files = 0;

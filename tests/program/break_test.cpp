@@ -118,10 +118,7 @@ TEST(Break, CtrlBackslashLeavesAWrapperAlive) {
 // A window that closes is a break too: the run ends, leaving the printer as it was.
 TEST(Break, ClosedTerminalEndsTheRun) {
   ProgramRun run;
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("1"));
-  ASSERT_TRUE(run.waitForCoverLine(1));
+  ASSERT_TRUE(run.atTheFirstCoverLine());
   run.terminal.closeMaster();
   EXPECT_TRUE(run.terminal.exitsWith(0));
   EXPECT_EQ(run.printer.bytes(), "\x1bG");

@@ -125,10 +125,7 @@ TEST_P(AbandonedOutputRun, KeepsTheEarlierFile) {
   const std::string earlier = expectedInsert("y", "An earlier insert", {"Side A"}).bytes;
   write(target, earlier);
   ProgramRun run({std::string("CDINSERT_PRINTER=") + c.prefix + target});
-  ASSERT_TRUE(run.answerQuality("n"));
-  ASSERT_TRUE(run.enterTitle("Title"));
-  ASSERT_TRUE(run.answerCount("1"));
-  ASSERT_TRUE(run.waitForCoverLine(1));
+  ASSERT_TRUE(run.atTheFirstCoverLine());
   const std::vector<pid_t> renderers = renderersWriting(target);
   ASSERT_EQ(renderers.size(), c.renders ? 1u : 0u);
   run.terminal.type("\x1c");

@@ -31,14 +31,6 @@ testing::AssertionResult atTheTitle(ProgramRun& run) {
   return ok ? run.typeTitle("Tit") : ok;
 }
 
-// Reaches the first cover line's editor, the set-up codes sent.
-testing::AssertionResult atTheFirstCoverLine(ProgramRun& run) {
-  testing::AssertionResult ok = run.answerQuality("n");
-  if (ok) ok = run.enterTitle("Title");
-  if (ok) ok = run.answerCount("1");
-  return ok ? run.waitForCoverLine(1) : ok;
-}
-
 // The names of the files in `folder`, sorted.
 std::vector<std::string> namesIn(const ScratchDir& folder) {
   std::vector<std::string> names;
@@ -59,7 +51,7 @@ TEST_P(FatalSignal, RestoresTheTerminalAndLeavesNoTemporaryBeforeTheProgramDies)
   const std::string target = folder.path("insert.prn");
   std::ofstream(target) << "the earlier file";
   ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
-  ASSERT_TRUE(atTheFirstCoverLine(run));
+  ASSERT_TRUE(run.atTheFirstCoverLine());
   ASSERT_EQ(namesIn(folder).size(), 2u) << "the set-up codes are in a temporary";
   run.terminal.signal(GetParam());
   const std::optional<int> status = run.terminal.waitExit();
@@ -119,7 +111,7 @@ TEST(WayOut, FatalSignalTwiceWhileTheTerminalTakesNothing) {
   const std::string target = folder.path("insert.prn");
   std::ofstream(target) << "the earlier file";
   ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
-  ASSERT_TRUE(atTheFirstCoverLine(run));
+  ASSERT_TRUE(run.atTheFirstCoverLine());
   run.terminal.blockOutput();
   run.terminal.signal(SIGUSR1);
   std::this_thread::sleep_for(std::chrono::milliseconds{50});

@@ -137,6 +137,13 @@ testing::AssertionResult ProgramRun::printPlainInsert() {
   return answerCount("0");
 }
 
+testing::AssertionResult ProgramRun::atTheFirstCoverLine() {
+  if (testing::AssertionResult answered = answerQuality("n"); !answered) return answered;
+  if (testing::AssertionResult answered = enterTitle("Title"); !answered) return answered;
+  if (testing::AssertionResult answered = answerCount("1"); !answered) return answered;
+  return waitForCoverLine(1);
+}
+
 testing::AssertionResult ProgramRun::printIntoSilence(std::size_t silent) {
   printer.silentFrom(silent);
   if (testing::AssertionResult printing = printPlainInsert(); !printing) return printing;

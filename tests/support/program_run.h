@@ -64,6 +64,9 @@ struct ProgramRun {
   // NLQ off, the title "Title", no cover line: the whole insert goes out
   // after the count.
   testing::AssertionResult printPlainInsert();
+  // NLQ off, the title "Title", one cover line: returns in that line's
+  // editor, the set-up codes sent.
+  testing::AssertionResult atTheFirstCoverLine();
   // Answers "n", "Title" and no cover lines to a printer that takes byte
   // `silent` of the stream and never answers it; returns once it has.
   testing::AssertionResult printIntoSilence(std::size_t silent);
