@@ -102,9 +102,7 @@ CupsPort::CupsPort(CupsDocument document, std::string queue, std::string rendere
       renderer_(std::move(renderer)),
       deadline_(deadline) {
   // The byte's wait holds the break watch; a request looks at it often.
-  connection_.watchBreaks([this] {
-    return !cancelling_ && byteWait().pause(std::chrono::milliseconds{0}) == kBreakAsked;
-  });
+  connection_.watchBreaks([this] { return !cancelling_ && breakAsked(); });
 }
 
 uint8_t CupsPort::deliver(uint8_t byte) {
@@ -242,7 +240,7 @@ uint8_t CupsPort::createJob(const std::string& media, PortClock::time_point dead
 // Until this answers, the job is incomplete: whatever ends it early cancels
 // the job, so that part of an insert never prints.
 uint8_t CupsPort::sendDocument(int document, PortClock::time_point deadline) {
-  if (byteWait().pause(std::chrono::milliseconds{0}) == kBreakAsked) return cutShortByBreak();
+  if (breakAsked()) return cutShortByBreak();
   ipp_t* request = queueRequest(IPP_OP_SEND_DOCUMENT, queue_);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,

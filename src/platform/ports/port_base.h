@@ -46,6 +46,8 @@ class PortBase : public SystemPrinterPort {
   // deadline of its own.
   void waitUntil(PortClock::time_point deadline) { wait_ = PortWait(deadline, interrupt_); }
   std::chrono::milliseconds timeOut() const { return timeOut_; }
+  // Whether a break is pending now, without waiting.
+  bool breakAsked() { return interrupt_ != nullptr && interrupt_->breakRequested(); }
   // Writes `byte` to `fd` within the byte's deadline. `late` says what took
   // nothing when the deadline passes, e.g. "printer not ready".
   uint8_t writeByteTo(int fd, uint8_t byte, ByteWriter writer, std::string_view late);
