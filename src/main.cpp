@@ -16,7 +16,7 @@
 #include "command_line/command_line_run.h"
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
-#include "platform/fatal_signal_cleanup.h"
+#include "files/fatal_signal_cleanup.h"
 #include "platform/monotonic_clock.h"
 #include "platform/ports/cups_module.h"
 #include "platform/ports/printer_ports.h"
@@ -141,7 +141,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   std::signal(SIGCHLD, SIG_DFL);
   // Whatever signal ends the program (SIGKILL aside), no temporary of an
   // output file stays behind.
-  const platform::FatalSignalCleanup cleanup;
+  const files::FatalSignalCleanup cleanup;
   if (isOnly(arguments, "--printers")) return platform::listPrintersThroughModule(stdout, stderr);
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);

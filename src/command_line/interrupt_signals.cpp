@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "files/fatal_signal_cleanup.h"
+
 namespace cdinsert::command_line {
 
 namespace {
@@ -31,13 +33,6 @@ void onSignal(int number) {
   errno = savedErrno;
 }
 
-// Found ignored (nohup, `trap ''`): whoever started the program wants it so.
-bool foundIgnored(int number) {
-  struct sigaction found {};
-  sigaction(number, nullptr, &found);
-  return (found.sa_flags & SA_SIGINFO) == 0 && found.sa_handler == SIG_IGN;
-}
-
 }  // namespace
 
 InterruptSignals::InterruptSignals() {
@@ -52,7 +47,8 @@ InterruptSignals::InterruptSignals() {
   // No SA_RESTART: a signal interrupts a blocking call, so nothing hangs on it.
   action.sa_flags = 0;
   for (std::size_t i = 0; i < kSignals.size(); ++i) {
-    if (foundIgnored(kSignals[i]))
+    // Found ignored (nohup, `trap ''`): whoever started the program wants it so.
+    if (files::isIgnored(kSignals[i]))
       sigaction(kSignals[i], nullptr, &gOldActions[i]);
     else
       sigaction(kSignals[i], &action, &gOldActions[i]);

@@ -1,4 +1,4 @@
-#include "platform/fatal_signal_cleanup.h"
+#include "files/fatal_signal_cleanup.h"
 
 #include <array>
 #include <atomic>
@@ -7,7 +7,7 @@
 
 #include "files/kept_temporary.h"
 
-namespace cdinsert::platform {
+namespace cdinsert::files {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::array<bool, NSIG> gInstalled{};
 std::atomic<bool> gExists{false};
 
 void onFatalSignal(int signal) {
-  files::removeTemporariesInHaste();
+  removeTemporariesInHaste();
   passSignalOn(signal, gOldActions[signal]);
 }
 
@@ -79,4 +79,4 @@ FatalSignalCleanup::~FatalSignalCleanup() {
   gExists.store(false);
 }
 
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::files

@@ -2,7 +2,7 @@
 #include <csignal>
 #include <vector>
 
-namespace cdinsert::platform {
+namespace cdinsert::files {
 
 // Every signal whose default action ends the program and that a handler can
 // catch (all but SIGKILL), the real-time signals included.
@@ -20,7 +20,7 @@ struct sigaction fatalSignalAction(void (*handler)(int));
 void passSignalOn(int signal, const struct sigaction& found);
 
 // While it exists, each of fatalSignals() first removes the temporaries of
-// the output files being written (files::removeTemporariesInHaste), then
+// the output files being written (removeTemporariesInHaste), then
 // ends the program as it would have: the disposition found is put back and
 // the signal raised again. One found ignored stays ignored. A handler put
 // over this one later (a front end's break, the terminal's way out) passes a
@@ -33,4 +33,4 @@ class FatalSignalCleanup {
   FatalSignalCleanup& operator=(const FatalSignalCleanup&) = delete;
 };
 
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::files

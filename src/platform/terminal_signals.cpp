@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/fatal_signal_cleanup.h"
+#include "files/fatal_signal_cleanup.h"
 #include "platform/process_group.h"
 #include "platform/terminal_modes.h"
 
@@ -138,7 +138,7 @@ void onStop(int signal) {
 // output's temporaries in a normal run.
 void onFatalSignal(int signal) {
   restoreTerminalInHaste();
-  passSignalOn(signal, gOldActions[signal]);
+  files::passSignalOn(signal, gOldActions[signal]);
 }
 
 [[noreturn]] void onTerminate() {
@@ -194,15 +194,15 @@ SignalWatch::SignalWatch(int inFd, int outFd, const termios& original) {
   for (const int signal : kBreakSignals) install(signal, onBreakSignal, 0);
   // Every other fatal signal puts the terminal back first. One found ignored
   // stays ignored: nothing would end the program.
-  const struct sigaction fatal = fatalSignalAction(onFatalSignal);
-  for (const int signal : fatalSignals()) {
-    if (!gHandled[signal] && !isIgnored(signal)) install(signal, fatal);
+  const struct sigaction fatal = files::fatalSignalAction(onFatalSignal);
+  for (const int signal : files::fatalSignals()) {
+    if (!gHandled[signal] && !files::isIgnored(signal)) install(signal, fatal);
   }
   install(SIGWINCH, onResize, SA_RESTART);
   install(SIGCONT, onContinue, SA_RESTART);
   // Ignored where nothing could continue the program (no job control).
   for (const int signal : kStopSignals)
-    install(signal, isIgnored(signal) ? SIG_IGN : onStop, SA_RESTART);
+    install(signal, files::isIgnored(signal) ? SIG_IGN : onStop, SA_RESTART);
   gOldTerminate = std::set_terminate(onTerminate);
   installed_ = true;
 }

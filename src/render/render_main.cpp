@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "escp/interpreter.h"
-#include "platform/fatal_signal_cleanup.h"
+#include "files/fatal_signal_cleanup.h"
 #include "render/command_line.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   // Whatever other signal ends the renderer (SIGKILL aside), the sheets'
   // temporaries go first; the stop signals end the run in order instead.
-  const platform::FatalSignalCleanup cleanup;
+  const files::FatalSignalCleanup cleanup;
   int status = 1;
   try {
     run(command);
