@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "dialogue/field_editors.h"
-#include "platform/monotonic_clock.h"
-#include "platform/posix_terminal.h"
 #include "services/console.h"
 #include "services/errors.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/posix_terminal.h"
 #include "terminal_rig.h"
 
 namespace cdinsert::bench {
@@ -33,7 +33,7 @@ struct FieldCase {
 // Types the keys of a cycle, one per wait: each wait ends the key before.
 class CycledKeys : public Keyboard {
  public:
-  CycledKeys(benchmark::State& state, TerminalRig& rig, platform::PosixTerminal& terminal,
+  CycledKeys(benchmark::State& state, TerminalRig& rig, terminal::PosixTerminal& terminal,
              const FieldCase& fieldCase)
       : state_(state),
         rig_(rig),
@@ -57,7 +57,7 @@ class CycledKeys : public Keyboard {
 
   benchmark::State& state_;
   TerminalRig& rig_;
-  platform::PosixTerminal& terminal_;
+  terminal::PosixTerminal& terminal_;
   std::string prelude_;
   const std::vector<std::string>& cycle_;
   BreakRequest* request_ = nullptr;
@@ -128,9 +128,9 @@ void typeIntoField(benchmark::State& state, const FieldCase& fieldCase) {
   try {
     BreakRequest breakRequest;
     TerminalRig rig;
-    platform::PosixTerminal terminal(rig.keyboardFd(), rig.displayFd());
+    terminal::PosixTerminal terminal(rig.keyboardFd(), rig.displayFd());
     CycledKeys keys(state, rig, terminal, fieldCase);
-    platform::MonotonicClock clock;
+    terminal::MonotonicClock clock;
     Console console(terminal, keys, clock, breakRequest);
     console.startConsole();
     console.clearScreen();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fakes/fakes.h"
-#include "platform/monotonic_clock.h"
 #include "services/console.h"
+#include "terminal/monotonic_clock.h"
 
 namespace cdinsert::bench {
 
@@ -30,7 +30,7 @@ class CountingClock : public Clock {
   long ticks = 0;
 
  private:
-  platform::MonotonicClock clock_;
+  terminal::MonotonicClock clock_;
 };
 
 struct PauseRun {

@@ -14,7 +14,7 @@
 
 #include "emulated_screen.h"
 #include "ncurses_drawing.h"
-#include "platform/screen_painter.h"
+#include "terminal/screen_painter.h"
 #include "typical_run_screens.h"
 
 namespace cdinsert::bench {
@@ -63,7 +63,7 @@ void writeAll(int fd, std::string_view bytes) {
 std::size_t painterBytes(const std::vector<Screen>& screens, SinkFile& sink,
                          const ScreenBytes& sent = {}) {
   sink.empty();
-  platform::ScreenPainter painter(true, Screen::kRows, Screen::kColumns);
+  terminal::ScreenPainter painter(true, Screen::kRows, Screen::kColumns);
   std::string out;
   for (std::size_t i = 0; i < screens.size(); ++i) {
     out.clear();

@@ -6,7 +6,7 @@
 
 #include "dialogue/dialogue_flow.h"
 #include "fakes/fakes.h"
-#include "platform/ports/printer_ports.h"
+#include "ports/printer_ports.h"
 #include "print/printer_channel.h"
 #include "services/console.h"
 
@@ -32,7 +32,7 @@ std::vector<Screen> recordTypicalRun() {
   fakes::FakeClock clock;
   fakes::RecordingPort port;
   Console console(terminal, keyboard, clock, breakRequest);
-  const int16_t error = runProgram(console, port, platform::printerFormNames());
+  const int16_t error = runProgram(console, port, ports::printerFormNames());
   if (error != 0) throw std::runtime_error("the typical run raised error " + std::to_string(error));
   if (port.bytes.empty()) throw std::runtime_error("the typical run printed nothing");
   return std::move(terminal.screens);

@@ -25,26 +25,26 @@ WHY = {
         "Most of a key's CPU is system calls on the terminal. Per key the terminal code "
         "makes two poll calls (the look for keys already typed before a refresh, and the "
         "wait), one read of the pseudo-terminal and one write "
-        "(src/platform/posix_terminal.cpp takeReady, wait, readAvailable); the screen "
-        "painter compares all 2,000 cells on every paint (src/platform/screen_painter.cpp "
+        "(src/terminal/posix_terminal.cpp takeReady, wait, readAvailable); the screen "
+        "painter compares all 2,000 cells on every paint (src/terminal/screen_painter.cpp "
         "paint). Could improve: let the painter skip rows the console did not touch."),
     "key_bytes": (
         "A cover-line key should cost its glyph, plus a short cursor move for Backspace. "
         "More means the painter sent an absolute move or redrew unchanged cells "
-        "(src/platform/screen_painter.cpp, src/platform/cursor_motion.cpp)."),
+        "(src/terminal/screen_painter.cpp, src/terminal/cursor_motion.cpp)."),
     "paste_cpu": (
         "Each pasted key makes a title one byte longer while the old one is still held and "
         "writes the title's visible 77 bytes into the screen model "
         "(src/dialogue/field_editors.cpp drawTitle); the paste is decoded byte by byte "
-        "(src/platform/key_decoder.cpp). Could improve: draw the title once per burst of "
+        "(src/terminal/key_decoder.cpp). Could improve: draw the title once per burst of "
         "queued keys instead of once per key."),
     "paste_bytes": (
         "The terminal gets one refresh per burst the program reads; many refreshes mean the "
-        "paste arrived in small reads (src/platform/posix_terminal.cpp readAvailable)."),
+        "paste arrived in small reads (src/terminal/posix_terminal.cpp readAvailable)."),
     "output_ratio": (
         "The painter sends changed cells with the cheapest cursor move, but no erase (EL, "
         "ECH), insert/delete or scrolling sequences, which ncurses uses when a row is "
-        "cleared or moved (src/platform/screen_painter.cpp). Could improve: erase to the end "
+        "cleared or moved (src/terminal/screen_painter.cpp). Could improve: erase to the end "
         "of the line when the rest of a row has become blank."),
     "startup": (
         "Start-up includes spawning the process and loading libstdc++; the floor a minimal "
@@ -58,20 +58,20 @@ WHY = {
         "printer's renderer belongs in cdinsert-render."),
     "graphics": (
         "cdinsert needs a graphics library: the renderer's code has leaked into its link "
-        "(src/CMakeLists.txt, src/platform/ports/CMakeLists.txt)."),
+        "(src/CMakeLists.txt, src/ports/CMakeLists.txt)."),
     "pause": (
         "A pause outside the window has counted the ticks wrongly or slept past a tick's "
-        "start (src/platform/monotonic_clock.cpp waitForTickChange); on a heavily loaded "
+        "start (src/terminal/monotonic_clock.cpp waitForTickChange); on a heavily loaded "
         "machine a late wake-up alone can push the longest past 1.98 s."),
     "print_ratio": (
         "Per byte cdinsert sends the byte and reads the answer from a non-blocking socket, "
-        "polling only when the answer is not there yet (src/platform/ports/descriptor_io.cpp "
+        "polling only when the answer is not there yet (src/ports/descriptor_io.cpp "
         "readByte); the poll also watches the break. More than the bare loop's time means "
         "work around each byte: the channel's refresh before a wait, the port's checks."),
     "print_calls": (
         "On one CPU the emulator answers while cdinsert is preempted after its send, so "
         "the read finds the answer; more than two calls a byte means reads that found "
-        "nothing and polls (src/platform/ports/descriptor_io.cpp readByte), or calls the "
+        "nothing and polls (src/ports/descriptor_io.cpp readByte), or calls the "
         "channel makes around each byte (src/print/printer_channel.cpp)."),
     "png_cpu": (
         "A grayscale sheet is one byte a pixel (an A8 surface, src/render/png_writer.cpp) "

@@ -17,13 +17,13 @@
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
 #include "files/fatal_signal_cleanup.h"
-#include "platform/monotonic_clock.h"
-#include "platform/ports/cups_module.h"
-#include "platform/ports/printer_ports.h"
-#include "platform/posix_terminal.h"
+#include "ports/cups_module.h"
+#include "ports/printer_ports.h"
 #include "services/break_request.h"
 #include "services/console.h"
 #include "services/errors.h"
+#include "terminal/monotonic_clock.h"
+#include "terminal/posix_terminal.h"
 
 namespace {
 
@@ -90,19 +90,19 @@ int usageError(const std::string& problem) {
   return command_line::kInvalidStatus;
 }
 
-int runOnTerminal(platform::SystemPrinterPort& port) {
+int runOnTerminal(ports::SystemPrinterPort& port) {
   int16_t error = 0;
   {
     // Declared in this order so that they go in the reverse one: the
     // terminal is given back, and with it the signal handlers that set the
     // break request, before the request goes away.
     BreakRequest breakRequest;
-    platform::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
-    platform::MonotonicClock clock;
+    terminal::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
+    terminal::MonotonicClock clock;
     clock.watch(terminal);
     Console console(terminal, terminal, clock, breakRequest);
     port.watchBreaks(terminal);
-    error = runProgram(console, port, platform::printerFormNames());
+    error = runProgram(console, port, ports::printerFormNames());
   }
   if (isPrinterError(error) && !port.failureReason().empty())
     reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());
@@ -112,12 +112,12 @@ int runOnTerminal(platform::SystemPrinterPort& port) {
 
 int runDialogue() {
   std::setlocale(LC_CTYPE, "");
-  platform::PortChoice choice = platform::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
+  ports::PortChoice choice = ports::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
     reportLine(choice.error);
     return kUnknownPrinterStatus;
   }
-  const std::string problem = platform::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
+  const std::string problem = terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
   if (!problem.empty()) {
     reportLine(problem);
     return kNoTerminalStatus;
@@ -131,7 +131,7 @@ bool isOnly(const std::vector<std::string_view>& arguments, std::string_view opt
 
 int dispatch(const std::vector<std::string_view>& arguments) {
   if (isOnly(arguments, "--help"))
-    return writeOutput((kHelpStart + platform::printerFormsHelp() + kHelpEnd).c_str());
+    return writeOutput((kHelpStart + ports::printerFormsHelp() + kHelpEnd).c_str());
   if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
   // A printer or a reader that went away is an error of the run, never a death.
   std::signal(SIGPIPE, SIG_IGN);
@@ -142,7 +142,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   // Whatever signal ends the program (SIGKILL aside), no temporary of an
   // output file stays behind.
   const files::FatalSignalCleanup cleanup;
-  if (isOnly(arguments, "--printers")) return platform::listPrintersThroughModule(stdout, stderr);
+  if (isOnly(arguments, "--printers")) return ports::listPrintersThroughModule(stdout, stderr);
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/ports/port_text.h"
+#include "os/message_text.h"
 
 namespace cdinsert::command_line {
 
@@ -27,7 +27,7 @@ constexpr std::array<OptionName, 6> kOptions{{
 }};
 
 std::string quoted(std::string_view argument) {
-  return "'" + platform::printable(argument, kArgumentShown) + "'";
+  return "'" + os::printable(argument, kArgumentShown) + "'";
 }
 
 const OptionName* findOption(std::string_view name) {

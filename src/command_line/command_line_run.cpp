@@ -50,7 +50,7 @@ struct JobEnd {
   int signal = 0;     // the signal that ended it, or 0
 };
 
-JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals, InsertReading inserts,
+JobEnd printJob(ports::SystemPrinterPort& port, InterruptSignals& signals, InsertReading inserts,
                 std::size_t total, bool draft, bool showProgress) {
   JobEnd end;
   CommandLineWatch watch(signals);
@@ -78,7 +78,7 @@ JobEnd printJob(platform::SystemPrinterPort& port, InterruptSignals& signals, In
   return end;
 }
 
-int reportJob(const JobEnd& end, platform::SystemPrinterPort& port, std::size_t total) {
+int reportJob(const JobEnd& end, ports::SystemPrinterPort& port, std::size_t total) {
   // After a complete job: where it went; otherwise nothing of it stays.
   const std::string delivered = port.finish();
   if (end.signal != 0) {
@@ -114,7 +114,7 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   if (!count.problems.empty()) return reportProblems(count.problems);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;
-  platform::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
+  ports::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
   if (!choice.port) {
     std::fprintf(stderr, "%s\n", choice.error.c_str());
     return kInvalidStatus;

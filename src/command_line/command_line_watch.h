@@ -1,6 +1,6 @@
 #pragma once
-#include "platform/ports/wait_interrupt.h"
 #include "print/print_watch.h"
+#include "print/wait_interrupt.h"
 #include "services/errors.h"
 
 namespace cdinsert::command_line {
@@ -10,7 +10,7 @@ namespace cdinsert::command_line {
 // to date and no row to show.
 class CommandLineWatch final : public PrintWatch {
  public:
-  explicit CommandLineWatch(platform::WaitInterrupt& interrupt) : interrupt_(interrupt) {}
+  explicit CommandLineWatch(WaitInterrupt& interrupt) : interrupt_(interrupt) {}
   void checkBreak() override {
     if (interrupt_.breakRequested()) throw ProgramEnd{};
   }
@@ -18,7 +18,7 @@ class CommandLineWatch final : public PrintWatch {
   void rowSent() override {}
 
  private:
-  platform::WaitInterrupt& interrupt_;
+  WaitInterrupt& interrupt_;
 };
 
 }  // namespace cdinsert::command_line

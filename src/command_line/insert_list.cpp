@@ -9,8 +9,8 @@
 #include <iterator>
 
 #include "command_line/csv_records.h"
-#include "platform/ports/descriptor_io.h"
-#include "platform/ports/port_text.h"
+#include "os/message_text.h"
+#include "ports/descriptor_io.h"
 
 namespace cdinsert::command_line {
 
@@ -38,7 +38,7 @@ class CsvInsertReading {
   CsvInsertReading(std::string_view text, std::string_view source)
       : csv_(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text,
              kColumnsKept),
-        name_(platform::printable(source, kNameShown)) {}
+        name_(os::printable(source, kNameShown)) {}
 
   std::optional<InsertCheck> operator()() {
     while (csv_.next(record_)) {
@@ -86,8 +86,8 @@ class CsvInsertReading {
 };
 
 std::string readProblem(const std::string& path, int error) {
-  const std::string name = path == "-" ? "standard input" : platform::printable(path, kNameShown);
-  return "cannot read " + name + ": " + platform::errorText(error);
+  const std::string name = path == "-" ? "standard input" : os::printable(path, kNameShown);
+  return "cannot read " + name + ": " + os::errorText(error);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ InsertCount checkInserts(InsertReading read) {
 
 FileText readWholeFile(const std::string& path) {
   FileText file;
-  platform::UniqueFd opened;
+  os::UniqueFd opened;
   int fd = STDIN_FILENO;
   if (path != "-") {
     opened.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));

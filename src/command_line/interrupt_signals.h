@@ -2,7 +2,7 @@
 #include <array>
 #include <span>
 
-#include "platform/ports/wait_interrupt.h"
+#include "print/wait_interrupt.h"
 
 namespace cdinsert::command_line {
 
@@ -11,7 +11,7 @@ namespace cdinsert::command_line {
 // front end stops before its next text; one found ignored (nohup) stays
 // ignored. The earlier dispositions come back on destruction. One may exist
 // at a time.
-class InterruptSignals final : public platform::WaitInterrupt {
+class InterruptSignals final : public WaitInterrupt {
  public:
   InterruptSignals();
   ~InterruptSignals() override;

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string>
 
-#include "platform/ports/stdout_port.h"
+#include "ports/stdout_port.h"
 
 namespace cdinsert::command_line {
 
@@ -18,29 +18,29 @@ bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
              [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
 }
 
-platform::PortChoice refused(std::string message) {
+ports::PortChoice refused(std::string message) {
   return {nullptr, "cdinsert: " + std::move(message)};
 }
 
-platform::PortChoice outputPort(const std::string& path, int stdoutFd) {
+ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
   if (path.empty()) return refused("-o needs a file name");
   if (path == "-") {
     if (isatty(stdoutFd))
       return refused("-o -: standard output is a terminal; send it to a file or a pipe");
-    return {std::make_unique<platform::StdoutPort>(stdoutFd), ""};
+    return {std::make_unique<ports::StdoutPort>(stdoutFd), ""};
   }
   const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
                      : endsWithIgnoringCase(path, ".png") ? "png:"
                                                           : "file:";
-  return platform::choosePrinterPort((form + path).c_str());
+  return ports::choosePrinterPort((form + path).c_str());
 }
 
 }  // namespace
 
-platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
+ports::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
   if (options.output) return outputPort(*options.output, stdoutFd);
-  if (options.printer) return platform::choosePrinterPort(options.printer->c_str(), "--printer");
-  return platform::choosePrinterPort(setting);
+  if (options.printer) return ports::choosePrinterPort(options.printer->c_str(), "--printer");
+  return ports::choosePrinterPort(setting);
 }
 
 }  // namespace cdinsert::command_line

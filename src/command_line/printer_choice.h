@@ -1,6 +1,6 @@
 #pragma once
 #include "command_line/arguments.h"
-#include "platform/ports/printer_ports.h"
+#include "ports/printer_ports.h"
 
 namespace cdinsert::command_line {
 
@@ -8,6 +8,6 @@ namespace cdinsert::command_line {
 // the virtual printer, any other FILE the raw stream, "-" the raw stream on
 // `stdoutFd`, which must not be a terminal), else --printer, else the
 // CDINSERT_PRINTER `setting`. Opens nothing.
-platform::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd);
+ports::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd);
 
 }  // namespace cdinsert::command_line

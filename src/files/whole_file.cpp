@@ -9,15 +9,13 @@
 #include <random>
 #include <system_error>
 
+#include "os/message_text.h"
+
 namespace cdinsert::files {
 
 namespace {
 
 constexpr int kTemporaryAttempts = 100;
-
-std::string errorText(int error) {
-  return std::generic_category().message(error);
-}
 
 int blockingFlag(WholeFile::Blocking blocking) {
   return blocking == WholeFile::Blocking::kNonBlocking ? O_NONBLOCK : 0;
@@ -55,7 +53,7 @@ std::optional<std::string> followOwnLinks(const std::string& path, std::string& 
   for (int hop = 0; hop <= kMostLinks; ++hop) {
     struct stat link {};
     if (lstat(at.c_str(), &link) != 0) {
-      if (errno != ENOENT) return errorText(errno);
+      if (errno != ENOENT) return os::errorText(errno);
       target = at;
       return std::nullopt;
     }
@@ -69,11 +67,11 @@ std::optional<std::string> followOwnLinks(const std::string& path, std::string& 
     }
     char buffer[4096];
     const ssize_t length = readlink(at.c_str(), buffer, sizeof buffer - 1);
-    if (length < 0) return errorText(errno);
+    if (length < 0) return os::errorText(errno);
     const std::string pointed(buffer, static_cast<std::size_t>(length));
     at = pointed.starts_with('/') ? pointed : folderOf(at) + pointed;
   }
-  return errorText(ELOOP);
+  return os::errorText(ELOOP);
 }
 
 // Every signal held back while it exists, then let through again.
@@ -124,7 +122,7 @@ std::optional<std::string> WholeFile::open(const std::string& path, Blocking blo
     // A FIFO or a device takes the stream as it comes; nothing to replace.
     const int fd = ::open(target.c_str(),
                           O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | blockingFlag(blocking));
-    if (fd < 0) return errorText(errno);
+    if (fd < 0) return os::errorText(errno);
     fd_ = fd;
     target_ = target;
     return std::nullopt;
@@ -147,31 +145,31 @@ std::optional<std::string> WholeFile::openTemporary(const std::string& target, B
       if (fd >= 0) kept_ = KeptTemporary(name);
     }
     if (fd < 0 && error == EEXIST) continue;
-    if (fd < 0) return errorText(error);
+    if (fd < 0) return os::errorText(error);
     fd_ = fd;
     temporary_ = name;
     target_ = target;
     return std::nullopt;
   }
-  return errorText(EEXIST);
+  return os::errorText(EEXIST);
 }
 
 std::optional<std::string> WholeFile::commit() {
-  if (fd_ < 0) return errorText(EBADF);
+  if (fd_ < 0) return os::errorText(EBADF);
   if (temporary_.empty()) {
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return errorText(errno);
+    if (::close(fd) != 0 && errno != EINTR) return os::errorText(errno);
     return std::nullopt;
   }
   std::optional<std::string> problem;
-  if (fsync(fd_) != 0 && errno != EINVAL) problem = errorText(errno);
+  if (fsync(fd_) != 0 && errno != EINVAL) problem = os::errorText(errno);
   if (!problem && ::close(fd_) != 0 && errno != EINTR)
-    problem = errorText(errno);
+    problem = os::errorText(errno);
   else if (problem)
     ::close(fd_);
   fd_ = -1;
-  if (!problem && rename(temporary_.c_str(), target_.c_str()) != 0) problem = errorText(errno);
+  if (!problem && rename(temporary_.c_str(), target_.c_str()) != 0) problem = os::errorText(errno);
   if (problem) unlink(temporary_.c_str());
   kept_.forget();
   temporary_.clear();

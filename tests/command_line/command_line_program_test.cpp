@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/ports/port_fixtures.h"
+#include "ports/port_fixtures.h"
 #include "support/byte_diff.h"
 #include "support/captured_run.h"
 #include "support/insert_stream.h"

@@ -14,11 +14,11 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/ports/cups_port.h"
+#include "cups/cups_port.h"
 #include "support/private_cupsd.h"
 #include "support/program_run.h"
 
-namespace cdinsert::platform {
+namespace cdinsert::cups {
 namespace {
 
 using namespace std::chrono_literals;
@@ -142,7 +142,7 @@ TEST_P(CupsPortStatus, AnswersForTheQueueAndItsPrinter) {
   }
   ASSERT_TRUE(prepare(cupsd, c.before));
   const std::string earlierJobs = cupsd.pendingJobs("q");
-  CupsPort port(CupsDocument::kRaw, "q", "", 1500ms);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", 1500ms);
   const uint8_t first = port.sendByte('\x1b');
   EXPECT_EQ(first, c.atFirstByte ? c.status : kStatusReady);
   const uint8_t status = c.atFirstByte ? first : printJob(port, kStream.substr(1));
@@ -183,7 +183,7 @@ TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
   std::string every;
   for (int byte = 0; byte < 256; ++byte) every.push_back(static_cast<char>(byte));
-  CupsPort port(CupsDocument::kRaw, "q", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", 5s);
   ASSERT_EQ(printJob(port, every + kStream), kStatusReady) << port.failureReason();
   std::ifstream file(cupsd.jobFile("q"), std::ios::binary);
   const std::string job((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -196,7 +196,7 @@ TEST(CupsPort, DefaultDestinationIsLookedUpAtTheFirstByte) {
   useScheduler(cupsd);
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
   cupsd.client("lpadmin", {"-d", "q"});
-  CupsPort port(CupsDocument::kRaw, "", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "", "", 5s);
   EXPECT_EQ(port.name(), "cups:");
   ASSERT_EQ(printJob(port, kStream), kStatusReady) << port.failureReason();
   EXPECT_EQ(port.name(), "cups:q");
@@ -207,7 +207,7 @@ TEST(CupsPort, NoDefaultDestinationFailsAtTheFirstByte) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   useScheduler(cupsd);
-  CupsPort port(CupsDocument::kRaw, "", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "", "", 5s);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
   EXPECT_NE(port.failureReason().find("no default CUPS destination"), std::string::npos)
       << port.failureReason();
@@ -218,7 +218,7 @@ TEST(CupsPort, SchedulerNotRunningFailsAtTheFirstByte) {
   ASSERT_TRUE(cupsd.ready());
   setenv("CUPS_SERVER", (cupsd.folder() + "/nobody.sock").c_str(), 1);
   cupsSetServer(nullptr);
-  CupsPort port(CupsDocument::kRaw, "q", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", 5s);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
   EXPECT_NE(port.failureReason().find("cannot be reached"), std::string::npos)
       << port.failureReason();
@@ -245,7 +245,7 @@ TEST(CupsPort, HungSchedulerAtTheEndOfTheJobIsTheDeadlinePassing) {
   ASSERT_TRUE(cupsd.ready());
   useScheduler(cupsd);
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
-  CupsPort port(CupsDocument::kRaw, "q", "", 1500ms);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", 1500ms);
   ASSERT_EQ(port.sendByte('\x1b'), kStatusReady);
   const std::string hung = cupsd.folder() + "/hung.sock";
   HungScheduler scheduler(hung);
@@ -267,7 +267,7 @@ TEST(CupsPort, HungSchedulerAtTheDefaultDestinationSaysSo) {
   HungScheduler scheduler(hung);
   setenv("CUPS_SERVER", hung.c_str(), 1);
   cupsSetServer(nullptr);
-  CupsPort port(CupsDocument::kRaw, "", "", 1500ms);
+  CupsPort port(ports::CupsDocument::kRaw, "", "", 1500ms);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
   EXPECT_NE(port.failureReason().find("did not answer in time"), std::string::npos)
       << port.failureReason();
@@ -280,7 +280,7 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   ASSERT_TRUE(cupsd.addQueue("q", "offline"));
   PipeInterrupt interrupt;
   // A deadline far beyond the test's: only the break can end this watch.
-  CupsPort port(CupsDocument::kRaw, "q", "", 600s);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", 600s);
   port.watchBreaks(interrupt);
   std::thread presser([&] {
     EXPECT_TRUE(cupsd.waitUntilPrinting("q"));
@@ -366,7 +366,7 @@ TEST_P(CupsPortUpload, CutShortCancelsTheJob) {
   // Far more than the socket between us and the scheduler holds.
   const std::string document(8 << 20, 'x');
   StalledUpload upload(cupsd, c.breakWhenStalled);
-  CupsPort port(CupsDocument::kRaw, "q", "", c.deadline);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", c.deadline);
   port.watchBreaks(upload);
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(printJob(port, document), kStatusTimeOut);
@@ -389,4 +389,4 @@ INSTANTIATE_TEST_SUITE_P(
     test::CaseName());
 
 }  // namespace
-}  // namespace cdinsert::platform
+}  // namespace cdinsert::cups

@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
 using cdinsert::Key;
 using cdinsert::KeyId;
-using cdinsert::platform::KeyDecoder;
+using cdinsert::terminal::KeyDecoder;
 using Keys = std::deque<Key>;
 
 constexpr uint8_t kEscape = 0x1B;

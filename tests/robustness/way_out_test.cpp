@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ports/port_fixtures.h"
+#include "ports/port_fixtures.h"
 #include "support/program_run.h"
 #include "support/terminal_modes.h"
 

@@ -1,0 +1,85 @@
+#pragma once
+#include <cups/cups.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/descriptor_io.h"
+
+namespace cdinsert::cups {
+
+struct IppDelete {
+  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using IppPtr = std::unique_ptr<ipp_t, IppDelete>;
+
+// A connection of our own to the CUPS scheduler that libcups names
+// (CUPS_SERVER, client.conf), on which every request is bounded by a
+// deadline and ends early when a break is asked for. libcups's own default
+// connection has neither, and can block for minutes on a hung scheduler.
+class CupsConnection {
+ public:
+  CupsConnection();
+  ~CupsConnection();
+  CupsConnection(const CupsConnection&) = delete;
+  CupsConnection& operator=(const CupsConnection&) = delete;
+
+  // Asked often during every wait; true ends the wait at once, as a break.
+  void watchBreaks(std::function<bool()> asked) { breakAsked_ = std::move(asked); }
+
+  // Connects; false when the scheduler cannot be reached before the deadline
+  // (then error() says why).
+  bool open(ports::PortClock::time_point deadline);
+  void close();
+  // Sends `request` (consumed) to `resource`, after it the whole of the file
+  // `document` (from offset 0; kNoDocument for none), and reads the answer.
+  // Null when none came; error() says why, and interrupted() or expired()
+  // tell a break or the deadline. Retries once with the user's local
+  // credentials when the scheduler asks for them; never prompts.
+  static constexpr int kNoDocument = -1;
+  IppPtr send(ipp_t* request, const std::string& resource, int document,
+              ports::PortClock::time_point deadline);
+
+  // For libcups calls that take a connection; null when not open. Their
+  // requests are bounded as send() bounds its own, by the deadline last given.
+  http_t* http() const { return http_; }
+  void setDeadline(ports::PortClock::time_point deadline) { deadline_ = deadline; }
+  // After such a call failed: error() says why, as after send(), and the
+  // connection is closed.
+  void noteFailure();
+
+  std::string error() const { return error_; }
+  bool interrupted() const { return interrupted_; }
+  bool expired() const { return expired_; }
+  // The scheduler as the user would name it: a socket path or a host.
+  static std::string serverName();
+
+ private:
+  static int keepWaiting(http_t* http, void* self);
+  IppPtr exchange(ipp_t* request, const std::string& resource, int document);
+  bool sendDocument(int document);
+
+  http_t* http_ = nullptr;
+  std::function<bool()> breakAsked_;
+  ports::PortClock::time_point deadline_;
+  bool interrupted_ = false;
+  bool expired_ = false;
+  int readError_ = 0;  // the document could not be read
+  std::string error_;
+};
+
+// The URI of a queue for the scheduler, and the resource its jobs go to.
+std::string queueUri(const std::string& queue);
+std::string queueResource(const std::string& queue);
+
+// An attribute's text values ("" or none when missing).
+std::string ippText(ipp_t* ipp, const char* name);
+std::vector<std::string> ippTexts(ipp_t* ipp, const char* name);
+int ippNumber(ipp_t* ipp, const char* name, int missing);
+bool ippFlag(ipp_t* ipp, const char* name);
+
+}  // namespace cdinsert::cups

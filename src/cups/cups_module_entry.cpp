@@ -1,0 +1,19 @@
+#include "ports/cups_module_entry.h"
+
+#include <chrono>
+
+#include "cups/cups_port.h"
+#include "cups/cups_printers.h"
+
+using cdinsert::ports::CupsDocument;
+
+extern "C" cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const char* queue,
+                                                                    const char* renderer,
+                                                                    long long deadlineMs) {
+  return new cdinsert::cups::CupsPort(document == 1 ? CupsDocument::kPdf : CupsDocument::kRaw,
+                                      queue, renderer, std::chrono::milliseconds(deadlineMs));
+}
+
+extern "C" int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors) {
+  return cdinsert::cups::listCupsPrinters(out, errors);
+}

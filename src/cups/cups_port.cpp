@@ -1,0 +1,352 @@
+#include "cups/cups_port.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cups/cups_status.h"
+#include "cups/pdf_media.h"
+#include "os/message_text.h"
+#include "ports/render_port.h"
+#include "ports/renderer_process.h"
+
+namespace cdinsert::cups {
+
+namespace {
+
+// How often a sent job and its printer are looked at.
+constexpr std::chrono::milliseconds kWatchPause{200};
+constexpr std::size_t kMessageShown = 200;
+constexpr uint8_t kFormFeed = 0x0c;
+
+const char* prefixOf(ports::CupsDocument document) {
+  return document == ports::CupsDocument::kRaw ? "cups:" : "print:";
+}
+
+const char* formatOf(ports::CupsDocument document) {
+  return document == ports::CupsDocument::kRaw ? CUPS_FORMAT_RAW : CUPS_FORMAT_PDF;
+}
+
+ipp_t* queueRequest(ipp_op_t operation, const std::string& queue) {
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               queueUri(queue).c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  return request;
+}
+
+ipp_t* printerStateRequest(const std::string& queue) {
+  static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
+                                        "printer-state-message", "printer-is-accepting-jobs"};
+  ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                std::size(kWanted), nullptr, kWanted);
+  return request;
+}
+
+ipp_t* jobStateRequest(const std::string& queue, int jobId) {
+  static const char* const kWanted[] = {"job-state", "job-state-reasons"};
+  ipp_t* request = queueRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                std::size(kWanted), nullptr, kWanted);
+  return request;
+}
+
+// The job has left the queue: it will not print any more.
+bool endedHere(ipp_jstate_t state) {
+  return state >= IPP_JSTATE_CANCELED;
+}
+
+bool succeeded(const IppPtr& response) {
+  return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+std::string keepFailure(int error) {
+  return "cannot keep the job in a temporary file: " + os::errorText(error);
+}
+
+// A folder of our own for the rendered PDF, removed with it.
+class PrivateFolder {
+ public:
+  PrivateFolder() {
+    const char* directory = std::getenv("TMPDIR");
+    std::string pattern = (directory && *directory) ? directory : "/tmp";
+    pattern += "/cdinsert-print-XXXXXX";
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+CupsPort::CupsPort(ports::CupsDocument document, std::string queue, std::string renderer,
+                   std::chrono::milliseconds deadline)
+    : ports::PortBase(prefixOf(document) + queue, deadline),
+      document_(document),
+      queue_(std::move(queue)),
+      renderer_(std::move(renderer)),
+      deadline_(deadline) {
+  // The byte's wait holds the break watch; a request looks at it often.
+  connection_.watchBreaks([this] { return !cancelling_ && breakAsked(); });
+}
+
+uint8_t CupsPort::deliver(uint8_t byte) {
+  if (!checked_) {
+    if (const uint8_t status = checkQueue(); status != kStatusReady) return status;
+    checked_ = true;
+  }
+  if (const int error = spool_.add(byte)) return fail(kStatusIoError, keepFailure(error));
+  if (byte == kFormFeed) ++pages_;
+  return kStatusReady;
+}
+
+uint8_t CupsPort::checkQueue() {
+  const auto deadline = ports::PortClock::now() + ports::kPortTimeOut;
+  if (!connection_.open(deadline)) return fail(kStatusIoError, connection_.error());
+  if (queue_.empty()) {
+    if (const uint8_t status = findDefaultQueue(); status != kStatusReady) return status;
+  }
+  IppPtr response =
+      connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument, deadline);
+  if (!response) return schedulerFailed("cannot ask for queue " + queue_);
+  if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
+    return fail(kStatusIoError, "there is no CUPS queue " + queue_ + " (see cdinsert --printers)");
+  if (!succeeded(response))
+    return fail(kStatusIoError, "queue " + queue_ + ": " + cupsLastErrorString());
+  connection_.close();
+  return judgeQueue(response.get());
+}
+
+uint8_t CupsPort::judgeQueue(ipp_t* queue) {
+  const auto reasons = ippTexts(queue, "printer-state-reasons");
+  const std::string message = os::printable(ippText(queue, "printer-state-message"), kMessageShown);
+  const std::string told = message.empty() ? reasonsText(reasons) : message;
+  if (!ippFlag(queue, "printer-is-accepting-jobs"))
+    return fail(kStatusIoError, "queue " + queue_ + " is not accepting jobs: " + told);
+  if (ippNumber(queue, "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED)
+    return fail(stoppedQueueStatus(reasons), "queue " + queue_ + " is stopped: " + told);
+  reasonsBefore_ = reasons;
+  return kStatusReady;
+}
+
+uint8_t CupsPort::findDefaultQueue() {
+  cups_dest_t* dest = cupsGetNamedDest(connection_.http(), nullptr, nullptr);
+  if (!dest) {
+    connection_.noteFailure();
+    if (connection_.interrupted()) return leftQueued();
+    if (connection_.expired()) return schedulerFailed("cannot ask for the default destination");
+    return fail(kStatusIoError, "there is no default CUPS destination: " + connection_.error());
+  }
+  queue_ = dest->name;
+  cupsFreeDests(1, dest);
+  rename(prefixOf(document_) + queue_);
+  return kStatusReady;
+}
+
+uint8_t CupsPort::completeJob() {
+  // One deadline for the whole end of the job (the renderer, the upload and
+  // the watch), the watch deadline for each page; every wait keeps to it.
+  const auto deadline = ports::PortClock::now() + jobDeadline();
+  waitUntil(deadline);
+  if (const int error = spool_.finish()) return fail(kStatusIoError, keepFailure(error));
+  os::UniqueFd pdf;
+  std::string media;
+  if (document_ == ports::CupsDocument::kPdf) {
+    if (const uint8_t status = renderPdf(pdf, media); status != kStatusReady) return status;
+  }
+  if (const uint8_t status = createJob(media, deadline); status != kStatusReady) return status;
+  const int document = pdf.valid() ? pdf.get() : spool_.fd();
+  if (const uint8_t status = sendDocument(document, deadline); status != kStatusReady)
+    return status;
+  return watchJob(deadline);
+}
+
+uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile, std::string& media) {
+  PrivateFolder folder;
+  if (folder.path().empty()) return failWithError(kStatusIoError, errno);
+  const std::string pdf = folder.path() + "/insert.pdf";
+  ports::RendererProcess renderer;
+  if (const int error = renderer.start(renderer_, {"--pdf", "-o", pdf}))
+    return fail(kStatusIoError, "cannot start " + renderer_ + ": " + os::errorText(error));
+  if (const uint8_t status = feedRenderer(renderer.input()); status != kStatusReady) return status;
+  if (const int result = renderer.awaitExit(byteWait()); result != 0)
+    return failWait(result, "renderer did not finish");
+  if (const std::string failure = renderer.failure(); !failure.empty())
+    return fail(kStatusIoError, failure);
+  const PdfMedia found = pdfMedia(pdf);
+  if (found.keyword.empty()) return fail(kStatusIoError, found.problem);
+  media = found.keyword;
+  // Open before its folder goes: the file lives on while it is read.
+  pdfFile.reset(open(pdf.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!pdfFile.valid()) return failWithError(kStatusIoError, errno);
+  return kStatusReady;
+}
+
+uint8_t CupsPort::feedRenderer(int input) {
+  char piece[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t got = pread(spool_.fd(), piece, sizeof piece, at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return fail(kStatusIoError, keepFailure(errno));
+    if (got == 0) return kStatusReady;
+    for (ssize_t i = 0; i < got; ++i) {
+      const int result = ports::writeByte(input, static_cast<uint8_t>(piece[i]), byteWait(),
+                                          ports::writeWithoutSignals);
+      if (result != 0) return failWait(result, "renderer took no input");
+    }
+    at += got;
+  }
+}
+
+// The job is made first, so that its id is known before the document goes:
+// a document cut short by a break, a failure or the deadline then leaves a
+// job that cdinsert can name and cancel. (Should the cancel fail too, the
+// scheduler drops the cut document, and aborts a job that has none once its
+// MultipleOperationTimeout has passed: it never prints.)
+uint8_t CupsPort::createJob(const std::string& media, ports::PortClock::time_point deadline) {
+  if (!connection_.open(deadline)) return fail(kStatusIoError, connection_.error());
+  ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "cdinsert");
+  if (!media.empty()) {
+    // Exactly the rendered page, never scaled to fit: the card is cut to size.
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
+  }
+  IppPtr response =
+      connection_.send(request, queueResource(queue_), CupsConnection::kNoDocument, deadline);
+  if (!response) return schedulerFailed("cannot make the job on queue " + queue_);
+  if (!succeeded(response))
+    return fail(kStatusIoError, "queue " + queue_ + " refused the job: " + cupsLastErrorString());
+  jobId_ = ippNumber(response.get(), "job-id", 0);
+  if (jobId_ <= 0) return fail(kStatusIoError, "queue " + queue_ + " gave the job no number");
+  return kStatusReady;
+}
+
+// Until this answers, the job is incomplete: whatever ends it early cancels
+// the job, so that part of an insert never prints.
+uint8_t CupsPort::sendDocument(int document, ports::PortClock::time_point deadline) {
+  if (breakAsked()) return cutShortByBreak();
+  ipp_t* request = queueRequest(IPP_OP_SEND_DOCUMENT, queue_);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+               formatOf(document_));
+  ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+  IppPtr response = connection_.send(request, queueResource(queue_), document, deadline);
+  if (!response) {
+    if (connection_.interrupted()) return cutShortByBreak();
+    return schedulerFailed("cannot send the job to queue " + queue_);
+  }
+  if (!succeeded(response))
+    return jobFailed(kStatusIoError, std::string("document refused: ") + cupsLastErrorString());
+  return kStatusReady;
+}
+
+uint8_t CupsPort::watchJob(ports::PortClock::time_point deadline) {
+  for (;;) {
+    JobView view{};
+    if (!lookAtJob(deadline, view)) {
+      if (connection_.expired())
+        return jobFailed(kStatusTimeOut, "not done within " + os::durationText(jobDeadline()));
+      return schedulerFailed("lost job " + std::to_string(jobId_));
+    }
+    if (const auto status = jobStatus(view)) {
+      return *status == kStatusReady ? kStatusReady : jobFailed(*status, describe(view));
+    }
+    if (byteWait().pause(kWatchPause) == ports::kBreakAsked) return leftQueued();
+  }
+}
+
+bool CupsPort::lookAtJob(ports::PortClock::time_point deadline, JobView& view) {
+  IppPtr job =
+      connection_.send(jobStateRequest(queue_, jobId_), "/", CupsConnection::kNoDocument, deadline);
+  IppPtr printer = job ? connection_.send(printerStateRequest(queue_), "/",
+                                          CupsConnection::kNoDocument, deadline)
+                       : nullptr;
+  if (!printer) return false;
+  stateMessage_ = os::printable(ippText(printer.get(), "printer-state-message"), kMessageShown);
+  view.job = static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING));
+  view.printer =
+      static_cast<ipp_pstate_t>(ippNumber(printer.get(), "printer-state", IPP_PSTATE_IDLE));
+  view.reasons = ippTexts(printer.get(), "printer-state-reasons");
+  view.before = reasonsBefore_;
+  view.pastDeadline = ports::PortClock::now() >= deadline;
+  return true;
+}
+
+std::string CupsPort::describe(const JobView& view) const {
+  std::string what = std::string("job ") + ippEnumString("job-state", view.job);
+  // All the printer shows: a reason older than the job can be what failed it.
+  if (const auto shown = reasonsAdded(view.reasons, {}); !shown.empty())
+    what += ", printer " + reasonsText(shown);
+  if (view.pastDeadline && !endedHere(view.job))
+    what = "not done within " + os::durationText(jobDeadline()) + ", " + what;
+  return what;
+}
+
+uint8_t CupsPort::jobFailed(uint8_t status, const std::string& what) {
+  const std::string reason = "job " + std::to_string(jobId_) + " on queue " + queue_ + ": " +
+                             (stateMessage_.empty() ? "" : stateMessage_ + " ") + "(" + what + ")";
+  const std::string cancelled = cancelJob();
+  return fail(status, reason + "; " + cancelled);
+}
+
+uint8_t CupsPort::schedulerFailed(const std::string& what) {
+  if (connection_.interrupted()) return leftQueued();
+  // Once the job is under way, a scheduler that does not answer is the
+  // watch deadline passing; before it, the queue cannot be reached.
+  const uint8_t status = checked_ && connection_.expired() ? kStatusTimeOut : kStatusIoError;
+  std::string reason = what + ": " + connection_.error();
+  if (jobId_ != 0) reason += "; job " + std::to_string(jobId_) + ": " + cancelJob();
+  return fail(status, reason);
+}
+
+uint8_t CupsPort::leftQueued() {
+  if (jobId_ == 0) return fail(kStatusTimeOut, "a break ended the wait for the CUPS scheduler");
+  return fail(kStatusTimeOut, "job " + std::to_string(jobId_) + " on queue " + queue_ +
+                                  " left queued after the break");
+}
+
+uint8_t CupsPort::cutShortByBreak() {
+  const std::string job = "job " + std::to_string(jobId_) + " on queue " + queue_;
+  return fail(kStatusTimeOut, job + ": a break came before it was sent whole; " + cancelJob());
+}
+
+std::chrono::milliseconds CupsPort::jobDeadline() const {
+  return deadline_ * static_cast<long>(std::max<std::size_t>(pages_, 1));
+}
+
+std::string CupsPort::cancelJob() {
+  const auto deadline = ports::PortClock::now() + kCupsCancelWait;
+  // The break, if one is pending, must not cut this short: it is what
+  // keeps the job from printing later by surprise.
+  cancelling_ = true;
+  ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, queue_);
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  IppPtr response;
+  if (connection_.http() || connection_.open(deadline))
+    response = connection_.send(request, "/jobs/", CupsConnection::kNoDocument, deadline);
+  else
+    ippDelete(request);
+  cancelling_ = false;
+  connection_.close();
+  if (succeeded(response)) return "the job was cancelled";
+  return "cancelling it failed: " +
+         (response ? std::string(cupsLastErrorString()) : connection_.error());
+}
+
+}  // namespace cdinsert::cups

@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "cups/cups_connection.h"
+#include "cups/cups_status.h"
+#include "cups/job_spool.h"
+#include "ports/cups_deadline.h"
+#include "ports/port_base.h"
+
+namespace cdinsert::cups {
+
+// How long the end of a failed job waits for the scheduler to cancel it.
+inline constexpr std::chrono::milliseconds kCupsCancelWait{5'000};
+
+// A CUPS queue (empty: the user's default destination). The queue is looked
+// at when the first byte comes; the bytes are collected, and the job is sent
+// and watched once it is complete, so its fate is the last byte's status.
+class CupsPort final : public ports::PortBase {
+ public:
+  CupsPort(ports::CupsDocument document, std::string queue, std::string renderer,
+           std::chrono::milliseconds deadline = ports::kCupsWatchDeadline);
+
+ private:
+  uint8_t deliver(uint8_t byte) override;
+  uint8_t completeJob() override;
+  // A job never sent leaves nothing in CUPS; one sent is CUPS's.
+  void release(bool) override { connection_.close(); }
+
+  uint8_t checkQueue();
+  // Whether the queue takes jobs now; remembers its reasons.
+  uint8_t judgeQueue(ipp_t* queue);
+  uint8_t findDefaultQueue();
+  // The PDF of the job, open in `pdfFile`, and its page size.
+  uint8_t renderPdf(os::UniqueFd& pdfFile, std::string& media);
+  // The collected stream, to the renderer's input.
+  uint8_t feedRenderer(int input);
+  uint8_t createJob(const std::string& media, ports::PortClock::time_point deadline);
+  uint8_t sendDocument(int document, ports::PortClock::time_point deadline);
+  uint8_t watchJob(ports::PortClock::time_point deadline);
+  // One look at the job and its printer; false when the scheduler gave no answer.
+  bool lookAtJob(ports::PortClock::time_point deadline, JobView& view);
+  std::string describe(const JobView& view) const;
+  uint8_t jobFailed(uint8_t status, const std::string& what);
+  uint8_t schedulerFailed(const std::string& what);
+  uint8_t leftQueued();
+  uint8_t cutShortByBreak();
+  std::string cancelJob();
+  // The watch deadline is one page's; a job of several pages has it for each.
+  std::chrono::milliseconds jobDeadline() const;
+
+  ports::CupsDocument document_;
+  std::string queue_;
+  std::string renderer_;
+  std::chrono::milliseconds deadline_;
+  CupsConnection connection_;
+  bool checked_ = false;
+  std::vector<std::string> reasonsBefore_;
+  std::string stateMessage_;
+  JobSpool spool_;
+  std::size_t pages_ = 0;  // the form feeds collected: each ends a page
+  int jobId_ = 0;
+  bool cancelling_ = false;  // a pending break must not cut the cancel short
+};
+
+}  // namespace cdinsert::cups

@@ -1,0 +1,104 @@
+#include "cups/cups_printers.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cups/cups_connection.h"
+#include "os/message_text.h"
+#include "ports/system_printer_port.h"
+
+namespace cdinsert::cups {
+
+namespace {
+
+constexpr std::size_t kNameShown = 127;
+
+// One destination as the scheduler describes it.
+struct Destination {
+  std::string name;
+  int state = IPP_PSTATE_IDLE;
+  bool accepting = false;
+};
+
+std::string stateText(const Destination& d) {
+  std::string text = d.state == IPP_PSTATE_STOPPED      ? "stopped"
+                     : d.state == IPP_PSTATE_PROCESSING ? "printing"
+                                                        : "idle";
+  if (!d.accepting) text += ", not accepting jobs";
+  return text;
+}
+
+// The answer's printer groups, each ended by a separator or the answer's end.
+std::vector<Destination> destinationsOf(ipp_t* response) {
+  std::vector<Destination> found;
+  Destination current;
+  auto close = [&] {
+    if (!current.name.empty()) found.push_back(current);
+    current = Destination{};
+  };
+  for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+    const char* name = ippGetName(a);
+    if (!name || ippGetGroupTag(a) != IPP_TAG_PRINTER) {
+      close();
+      continue;
+    }
+    const std::string_view attribute = name;
+    if (attribute == "printer-name")
+      current.name = os::printable(ippGetString(a, 0, nullptr), kNameShown);
+    if (attribute == "printer-state") current.state = ippGetInteger(a, 0);
+    if (attribute == "printer-is-accepting-jobs") current.accepting = ippGetBoolean(a, 0);
+  }
+  close();
+  return found;
+}
+
+// The user's default destination as libcups finds it (lpoptions -d,
+// PRINTER, LPDEST, the scheduler's default); "" when there is none.
+std::string defaultName(CupsConnection& connection) {
+  cups_dest_t* dest = cupsGetNamedDest(connection.http(), nullptr, nullptr);
+  if (!dest) return "";
+  std::string name = dest->name;
+  cupsFreeDests(1, dest);
+  return name;
+}
+
+ipp_t* printersRequest() {
+  static const char* const kWanted[] = {"printer-name", "printer-state",
+                                        "printer-is-accepting-jobs"};
+  ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                std::size(kWanted), nullptr, kWanted);
+  return request;
+}
+
+}  // namespace
+
+int listCupsPrinters(std::FILE* out, std::FILE* errors) {
+  CupsConnection connection;
+  const auto deadline = ports::PortClock::now() + ports::kPortTimeOut;
+  IppPtr response;
+  if (connection.open(deadline))
+    response = connection.send(printersRequest(), "/", CupsConnection::kNoDocument, deadline);
+  const bool noPrinters =
+      response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
+  if (!response ||
+      (!noPrinters && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)) {
+    std::fprintf(errors, "cdinsert: %s\n", connection.error().c_str());
+    return 1;
+  }
+  const std::vector<Destination> destinations =
+      noPrinters ? std::vector<Destination>{} : destinationsOf(response.get());
+  connection.setDeadline(deadline);
+  const std::string chosen = defaultName(connection);
+  for (const Destination& d : destinations) {
+    const char* name = d.name.c_str();
+    std::fprintf(out, "%s%s: %s; CDINSERT_PRINTER=cups:%s or print:%s\n", name,
+                 d.name == chosen ? " (default)" : "", stateText(d).c_str(), name, name);
+  }
+  if (destinations.empty())
+    std::fputs("No CUPS destinations: add a queue with lpadmin (see the README).\n", out);
+  return std::fflush(out) == 0 ? 0 : 1;
+}
+
+}  // namespace cdinsert::cups

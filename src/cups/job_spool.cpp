@@ -1,0 +1,63 @@
+#include "cups/job_spool.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace cdinsert::cups {
+
+namespace {
+
+constexpr std::size_t kHeld = 1 << 16;
+
+std::string temporaryFolder() {
+  const char* folder = std::getenv("TMPDIR");
+  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+}
+
+}  // namespace
+
+int JobSpool::add(uint8_t byte) {
+  if (!file_.valid()) {
+    if (const int error = open()) return error;
+  }
+  held_.push_back(static_cast<char>(byte));
+  return held_.size() < kHeld ? 0 : flush();
+}
+
+int JobSpool::finish() {
+  if (!file_.valid()) {
+    if (const int error = open()) return error;
+  }
+  return flush();
+}
+
+int JobSpool::open() {
+  const std::string folder = temporaryFolder();
+  file_.reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+  if (!file_.valid()) {
+    // A file system without unnamed files: a named one, unlinked at once.
+    std::string pattern = folder + "/cdinsert-job-XXXXXX";
+    file_.reset(mkostemp(pattern.data(), O_CLOEXEC));
+    if (!file_.valid()) return errno;
+    unlink(pattern.c_str());
+  }
+  held_.reserve(kHeld);
+  return 0;
+}
+
+int JobSpool::flush() {
+  std::size_t done = 0;
+  while (done < held_.size()) {
+    const ssize_t written = ::write(file_.get(), held_.data() + done, held_.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return written == 0 ? ENOSPC : errno;
+    done += static_cast<std::size_t>(written);
+  }
+  held_.clear();
+  return 0;
+}
+
+}  // namespace cdinsert::cups

@@ -1,0 +1,19 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace cdinsert::os {
+
+// The system's message for an errno value, e.g. "Permission denied".
+std::string errorText(int error);
+
+// A time-out as a user reads it: "20 seconds", "250 ms".
+std::string durationText(std::chrono::milliseconds duration);
+
+// Text from outside (a setting, another program's output) made safe for a
+// terminal: control bytes become '?', and at most `limit` bytes are kept.
+std::string printable(std::string_view text, std::size_t limit);
+
+}  // namespace cdinsert::os

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdio>
+
+#include "ports/system_printer_port.h"
+
+// The two entry points of the CUPS module (cdinsert-cups.so), which holds
+// the code that needs libcups and libqpdf. The program looks them up by
+// these names once it has loaded the module, which stays loaded to the end.
+
+extern "C" {
+
+// A new CUPS port (document: 0 the raw stream, 1 the PDF) on `queue` ("" the
+// default destination); the caller owns it. Never null.
+cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const char* queue,
+                                                         const char* renderer,
+                                                         long long deadlineMs);
+
+// `cdinsert --printers`, as listCupsPrinters.
+int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors);
+}
+
+namespace cdinsert::ports {
+
+inline constexpr const char* kCupsModuleName = "cdinsert-cups.so";
+inline constexpr const char* kCupsMakePortSymbol = "cdinsertCupsMakePort";
+inline constexpr const char* kCupsListPrintersSymbol = "cdinsertCupsListPrinters";
+
+using CupsMakePortEntry = decltype(&cdinsertCupsMakePort);
+using CupsListPrintersEntry = decltype(&cdinsertCupsListPrinters);
+
+}  // namespace cdinsert::ports

@@ -1,0 +1,123 @@
+#include "ports/descriptor_io.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+namespace cdinsert::ports {
+
+namespace {
+
+// A driver without poll support (the parallel printer driver) reports room at
+// once; after such an answer the next wait pauses this long instead.
+constexpr std::chrono::milliseconds kRetryPause{5};
+// How often a wait looks at a break watch that has no descriptor to poll.
+constexpr std::chrono::milliseconds kBreakLook{100};
+constexpr std::size_t kMostWakeFds = 4;
+
+int remainingMs(PortClock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - PortClock::now());
+  return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Takes back a signal that one write raised, unless it was pending before.
+void takeBack(int number, const sigset_t& pendingBefore) {
+  if (sigismember(&pendingBefore, number) == 1) return;
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, number);
+  const timespec noWait{};
+  while (sigtimedwait(&one, nullptr, &noWait) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+int PortWait::until(int fd, short events) {
+  return waitFor(fd, events, deadline_);
+}
+
+int PortWait::pause(std::chrono::milliseconds pause) {
+  const int result = waitFor(-1, 0, std::min(PortClock::now() + pause, deadline_));
+  return result == ETIMEDOUT && !expired() ? 0 : result;
+}
+
+int PortWait::waitFor(int fd, short events, PortClock::time_point end) {
+  std::array<pollfd, kMostWakeFds + 1> entries{};
+  std::size_t count = 0;
+  if (fd >= 0) entries[count++] = {fd, events, 0};
+  const std::size_t watched = count;
+  if (interrupt_ != nullptr) {
+    for (const int wake : interrupt_->wakeFds())
+      if (count < entries.size()) entries[count++] = {wake, POLLIN, 0};
+  }
+  const bool canPollBreaks = count > watched;
+  for (;;) {
+    // Signals, keys and wake-ups come back here: the deadline stays as it was.
+    if (interrupt_ != nullptr && interrupt_->breakRequested()) return kBreakAsked;
+    if (PortClock::now() >= end) return ETIMEDOUT;
+    int timeoutMs = remainingMs(end);
+    if (interrupt_ != nullptr && !canPollBreaks)
+      timeoutMs = std::min(timeoutMs, static_cast<int>(kBreakLook.count()));
+    const int result = poll(entries.data(), count, timeoutMs);
+    if (result > 0 && watched > 0 && entries[0].revents != 0) return 0;
+  }
+}
+
+ssize_t writeWithoutSignals(int fd, uint8_t byte) {
+  // Both signals are blocked for the write, and one it raised is taken back,
+  // so the port is safe whatever the program's dispositions for them.
+  sigset_t blocked, previous, pending;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGPIPE);
+  sigaddset(&blocked, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  sigpending(&pending);
+  const ssize_t written = write(fd, &byte, 1);
+  const int error = errno;
+  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
+  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
+ByteWriter pipeWriter() {
+  const auto ignored = [](int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+  };
+  if (!ignored(SIGPIPE) || !ignored(SIGXFSZ)) return writeWithoutSignals;
+  return [](int fd, uint8_t byte) { return write(fd, &byte, 1); };
+}
+
+ssize_t sendWithoutSigpipe(int socket, uint8_t byte) {
+  return send(socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+int writeByte(int fd, uint8_t byte, PortWait& wait, ByteWriter writer) {
+  bool roomReported = false;
+  for (;;) {
+    const ssize_t written = writer(fd, byte);
+    if (written == 1) return 0;
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN) return errno;
+    if (wait.expired()) return ETIMEDOUT;
+    const int waited = roomReported ? wait.pause(kRetryPause) : wait.until(fd, POLLOUT);
+    if (waited != 0) return waited;
+    roomReported = !roomReported;
+  }
+}
+
+int makeNonBlocking(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return errno;
+  return 0;
+}
+
+}  // namespace cdinsert::ports

@@ -1,0 +1,42 @@
+#include "ports/file_port.h"
+
+#include "os/message_text.h"
+
+namespace cdinsert::ports {
+
+namespace {
+constexpr std::size_t kLongestPath = 1024;
+}
+
+FilePort::FilePort(std::string path, std::chrono::milliseconds timeOut)
+    : PortBase("file:" + path, timeOut), path_(std::move(path)) {}
+
+uint8_t FilePort::deliver(uint8_t byte) {
+  if (!file_.isOpen()) {
+    // Non-blocking, so that a FIFO without a reader fails at once and a
+    // stalled one runs into the time-out; a regular file never waits.
+    if (auto problem = file_.open(path_, files::WholeFile::Blocking::kNonBlocking))
+      return fail(kStatusIoError, *problem);
+    writer_ = pipeWriter();
+  }
+  const uint8_t status = writeByteTo(file_.fd(), byte, writer_, "nothing taken");
+  // A failed write (disk full, file too large) leaves no partial file.
+  if (status != kStatusReady) file_.abandon();
+  return status;
+}
+
+uint8_t FilePort::completeJob() {
+  if (!file_.isOpen()) return kStatusReady;
+  if (auto problem = file_.commit()) return fail(kStatusIoError, *problem);
+  return kStatusReady;
+}
+
+void FilePort::release(bool) {
+  file_.abandon();
+}
+
+std::string FilePort::deliveredLine() const {
+  return "cdinsert: the printer stream is in " + os::printable(path_, kLongestPath);
+}
+
+}  // namespace cdinsert::ports

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ports/system_printer_port.h"
+
+namespace cdinsert::ports {
+
+// The forms of the CDINSERT_PRINTER setting live in one table, which the
+// chooser and these texts read; a new port is one more row there.
+
+struct PortChoice {
+  std::unique_ptr<SystemPrinterPort> port;  // null when the setting is refused
+  std::string error;                        // then: one line saying why
+};
+
+// Reads the CDINSERT_PRINTER setting (null or empty: the default device), or
+// the value of the command-line `option` that stands for it.
+// Opens nothing. A setting of no known form is refused with a line naming
+// the setting, or the option and its value, and the accepted forms.
+PortChoice choosePrinterPort(const char* setting, std::string_view option = {});
+
+// The accepted forms as a phrase: "a device path (the default: /dev/usb/lp0),
+// file:PATH, ... or png:PATH".
+std::string printerFormNames();
+
+// The lines of --help that list the forms, the default first, each
+// "  FORM  what it prints to\n".
+std::string printerFormsHelp();
+
+}  // namespace cdinsert::ports

@@ -1,0 +1,55 @@
+#pragma once
+#include <sys/types.h>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ports/descriptor_io.h"
+
+namespace cdinsert::ports {
+
+// The renderer program, started without a shell in a process group of its
+// own (so the terminal's signals never reach it), reading a pipe. Its
+// output is put in place only once awaitExit() confirms that the input is
+// whole: if cdinsert dies mid-job, the earlier file stays. Its
+// standard output is discarded and its standard error kept in an unlinked
+// temporary file, so neither ever reaches the terminal.
+class RendererProcess {
+ public:
+  RendererProcess() = default;
+  RendererProcess(const RendererProcess&) = delete;
+  RendererProcess& operator=(const RendererProcess&) = delete;
+  ~RendererProcess() { stop(); }
+
+  // A program without a '/' is looked up on PATH. Returns 0 or the errno.
+  int start(const std::string& program, const std::vector<std::string>& arguments);
+  bool started() const { return pid_ > 0; }
+  // The write end of the renderer's standard input; non-blocking.
+  int input() const { return input_.get(); }
+
+  // Confirms that the input is whole, closes it and waits within `wait` for the renderer to exit.
+  // Returns 0 once it has exited (then failure() tells how), else ETIMEDOUT
+  // or kBreakAsked, with the renderer still running.
+  int awaitExit(PortWait& wait);
+  // After an exit: "" when it was clean, else what went wrong, e.g.
+  // "renderer failed (exit status 1): cannot write x.pdf".
+  std::string failure() const;
+  // Ends a renderer still running: SIGTERM to its group, so that it writes
+  // nothing more and removes what it has not put in place, then SIGKILL if
+  // it has not gone within a moment.
+  void stop();
+
+ private:
+  void kill();
+  bool reaped();
+  std::string lastErrorLine() const;
+
+  pid_t pid_ = -1;
+  int status_ = 0;
+  os::UniqueFd input_;
+  os::UniqueFd complete_;  // a byte here tells the renderer its input is whole
+  os::UniqueFd errors_;
+  os::UniqueFd exited_;  // readable once the renderer has exited, where the system offers it
+};
+
+}  // namespace cdinsert::ports

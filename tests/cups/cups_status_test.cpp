@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "cups/cups_status.h"
+#include "print/printer_port.h"
+
+namespace cdinsert::cups {
+namespace {
+
+using Reasons = std::vector<std::string>;
+
+struct Look {
+  const char* name;
+  JobView view;
+  std::optional<uint8_t> status;  // none: keep watching
+};
+
+void PrintTo(const Look& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class JobStatusTable : public testing::TestWithParam<Look> {};
+
+TEST_P(JobStatusTable, MapsWhatCupsSaysToTheChannelsStatus) {
+  EXPECT_EQ(jobStatus(GetParam().view), GetParam().status);
+}
+
+constexpr auto kIdle = IPP_PSTATE_IDLE;
+constexpr auto kBusy = IPP_PSTATE_PROCESSING;
+constexpr auto kStopped = IPP_PSTATE_STOPPED;
+
+const Reasons kNoReasons{"none"};
+const Reasons kPaperOut{"media-empty-error"};
+
+// Each look: the job, the printer, its reasons now and at the first byte,
+// whether the deadline has passed; then the status.
+INSTANTIATE_TEST_SUITE_P(
+    Looks, JobStatusTable,
+    testing::Values(
+        Look{"Completed", {IPP_JSTATE_COMPLETED, kIdle, kNoReasons, {}, false}, kStatusReady},
+        Look{"CompletedPastTheDeadline",
+             {IPP_JSTATE_COMPLETED, kIdle, kNoReasons, {}, true},
+             kStatusReady},
+        Look{"CompletedOutOfPaperBefore",
+             {IPP_JSTATE_COMPLETED, kIdle, kPaperOut, kPaperOut, false},
+             kStatusReady},
+        Look{"Pending", {IPP_JSTATE_PENDING, kIdle, kNoReasons, {}, false}, std::nullopt},
+        Look{"Printing", {IPP_JSTATE_PROCESSING, kBusy, kNoReasons, {}, false}, std::nullopt},
+        Look{"PrintingOffLine",
+             {IPP_JSTATE_PROCESSING, kBusy, {"offline-report"}, {}, false},
+             std::nullopt},
+        Look{"PaperOut", {IPP_JSTATE_PROCESSING, kBusy, kPaperOut, {}, false}, kStatusOutOfPaper},
+        Look{"PaperNeeded",
+             {IPP_JSTATE_PROCESSING, kBusy, {"media-needed-warning"}, kNoReasons, false},
+             kStatusOutOfPaper},
+        Look{"PaperOutOnAStoppedQueue",
+             {IPP_JSTATE_PENDING, kStopped, {"paused", "media-empty-error"}, {}, false},
+             kStatusOutOfPaper},
+        Look{"PendingOutOfPaperBefore",
+             {IPP_JSTATE_PENDING, kBusy, kPaperOut, kPaperOut, false},
+             std::nullopt},
+        Look{"PendingOutOfPaperBeforePastTheDeadline",
+             {IPP_JSTATE_PENDING, kBusy, kPaperOut, kPaperOut, true},
+             kStatusOutOfPaper},
+        Look{"AbortedPaperNeededBefore",
+             {IPP_JSTATE_ABORTED, kIdle, {"media-needed"}, {"media-needed"}, false},
+             kStatusOutOfPaper},
+        Look{"PastTheDeadline", {IPP_JSTATE_PROCESSING, kBusy, {}, {}, true}, kStatusTimeOut},
+        Look{"PendingPastTheDeadline",
+             {IPP_JSTATE_PENDING, kIdle, kNoReasons, kNoReasons, true},
+             kStatusTimeOut},
+        Look{"PastTheDeadlineOffLineBefore",
+             {IPP_JSTATE_PENDING, kBusy, {"offline-report"}, {"offline-report"}, true},
+             kStatusTimeOut},
+        Look{"AbortedOffLine",
+             {IPP_JSTATE_ABORTED, kIdle, {"offline-report"}, {}, false},
+             kStatusTimeOut},
+        Look{"StoppedConnecting",
+             {IPP_JSTATE_PENDING, kStopped, {"paused", "connecting-to-device"}, {}, false},
+             kStatusTimeOut},
+        Look{"AbortedTimedOut",
+             {IPP_JSTATE_ABORTED, kIdle, {"timed-out"}, {}, false},
+             kStatusTimeOut},
+        Look{"Aborted", {IPP_JSTATE_ABORTED, kIdle, kNoReasons, {}, false}, kStatusIoError},
+        Look{"CanceledElsewhere",
+             {IPP_JSTATE_CANCELED, kIdle, kNoReasons, {}, false},
+             kStatusIoError},
+        Look{"Held", {IPP_JSTATE_HELD, kIdle, kNoReasons, {}, false}, kStatusIoError},
+        Look{"JobStopped", {IPP_JSTATE_STOPPED, kIdle, kNoReasons, {}, false}, kStatusIoError},
+        Look{
+            "QueueStopped", {IPP_JSTATE_PENDING, kStopped, {"paused"}, {}, false}, kStatusIoError}),
+    [](const testing::TestParamInfo<Look>& look) { return std::string(look.param.name); });
+
+TEST(CupsStatus, OnlyReasonsThatAppearedCount) {
+  EXPECT_EQ(reasonsAdded({"none"}, {}), Reasons{});
+  EXPECT_EQ(reasonsAdded({"media-empty-error", "paused"}, {"media-empty-error"}),
+            Reasons{"paused"});
+  EXPECT_EQ(reasonsAdded({"offline-report"}, {"none"}), Reasons{"offline-report"});
+}
+
+TEST(CupsStatus, AStoppedQueueIsOutOfPaperOrNotAnswering) {
+  EXPECT_EQ(stoppedQueueStatus({"paused", "media-empty-error"}), kStatusOutOfPaper);
+  EXPECT_EQ(stoppedQueueStatus({"paused"}), kStatusTimeOut);
+  EXPECT_EQ(stoppedQueueStatus({"offline-report"}), kStatusTimeOut);
+}
+
+}  // namespace
+}  // namespace cdinsert::cups
