@@ -6,15 +6,25 @@ FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan build-fuzz run test install bench fuzz soak clean
+.PHONY: all deps run-deps build build-asan build-fuzz run test install bench fuzz soak clean
+
+# A tree that make run or make install configures first leaves out the
+# tests, whose tools only make test installs; make build turns them on.
+NEW_TREE_WITHOUT_TESTS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DCDINSERT_TESTS=OFF)
+
+# CMake's progress and the compiler's words, without make's directory chatter.
+MAKEFLAGS += --no-print-directory
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
+
+run-deps:
+	@scripts/install-deps run
 
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) -DCDINSERT_TESTS=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-asan: deps
@@ -25,10 +35,11 @@ build-fuzz: deps
 	@CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCDINSERT_FUZZ=ON -DCDINSERT_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
-# Builds only the two programs it runs; make test builds the rest.
-run: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render
+# Builds every piece the program runs or loads (the program, its renderer
+# and its CUPS module), not the tests; make test builds the rest.
+run: run-deps
+	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
 	CDINSERT_PRINTER=$${CDINSERT_PRINTER:-pdf:insert.pdf} $(BUILD)/bin/cdinsert
 
 test: build build-asan build-fuzz
@@ -41,7 +52,8 @@ fuzz: build-fuzz
 	scripts/run-fuzzers $(FUZZ_BUILD) 300
 
 # Every benchmark, on a Release tree of its own; writes bench/RESULTS.md.
-bench: deps
+bench:
+	@scripts/install-deps bench
 	@bench/run build-bench
 
 # A thousand complete runs with random dialogues, several at a time
@@ -49,7 +61,9 @@ bench: deps
 soak: build
 	$(BUILD)/tests/robustness/cdinsert_soak --runs=$${SOAK_RUNS:-1000}
 
-install: build
+install: run-deps
+	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
 	cmake --install $(BUILD)
 
 clean:
