@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +15,7 @@
 #include "command_line/command_line_run.h"
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
-#include "files/fatal_signal_cleanup.h"
+#include "os/signals.h"
 #include "ports/cups_module.h"
 #include "ports/printer_ports.h"
 #include "services/break_request.h"
@@ -133,15 +132,9 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   if (isOnly(arguments, "--help"))
     return writeOutput((kHelpStart + ports::printerFormsHelp() + kHelpEnd).c_str());
   if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
-  // A printer or a reader that went away is an error of the run, never a death.
-  std::signal(SIGPIPE, SIG_IGN);
-  // A file write past the size limit fails (EFBIG) rather than ending the
-  // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGCHLD, SIG_DFL);
   // Whatever signal ends the program (SIGKILL aside), no temporary of an
-  // output file stays behind.
-  const files::FatalSignalCleanup cleanup;
+  // output file stays behind; a reader that went away is an error of the run.
+  const os::SignalHandling signals;
   if (isOnly(arguments, "--printers")) return ports::listPrintersThroughModule(stdout, stderr);
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);

@@ -171,12 +171,16 @@ char processState(pid_t pid) {
   return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
 }
 
+// A shell with job control that runs the program and then keeps its stopped
+// job as it is for as long as a test looks (bash would end a stopped job
+// before an exec, and takes job control on the terminal of its standard error).
+constexpr const char* kStoppedStaysStopped =
+    "exec /bin/bash -m -c '\"$0\"; sleep 60' \"$0\" 2>/dev/tty";
+
 // Under a shell with job control the stop is real: with the terminal taking
-// no output the program still stops, its modes given back. (bash takes job
-// control on the terminal of its standard error.)
+// no output the program still stops, its modes given back.
 TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
-  ProgramRun run({}, {"/bin/sh", "-c",
-                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ProgramRun run({}, {"/bin/sh", "-c", kStoppedStaysStopped, kProgram});
   ASSERT_TRUE(atTheTitle(run));
   const pid_t program = run.terminal.foregroundGroup();
   ASSERT_GT(program, 0);
@@ -195,8 +199,7 @@ TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
 class StopFromOutside : public testing::TestWithParam<int> {};
 
 TEST_P(StopFromOutside, GivesTheTerminalBackBeforeTheProgramStops) {
-  ProgramRun run({}, {"/bin/sh", "-c",
-                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ProgramRun run({}, {"/bin/sh", "-c", kStoppedStaysStopped, kProgram});
   ASSERT_TRUE(atTheTitle(run));
   const pid_t program = run.terminal.foregroundGroup();
   ASSERT_GT(program, 0);
