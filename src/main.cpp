@@ -16,6 +16,7 @@
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
 #include "os/signals.h"
+#include "os/standard_descriptors.h"
 #include "ports/cups_module.h"
 #include "ports/printer_ports.h"
 #include "services/break_request.h"
@@ -73,15 +74,26 @@ void reportLine(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// --help and --version: their text on standard output, or status 1 and a
-// line on standard error when it cannot be written.
-int writeOutput(const char* text) {
-  errno = 0;
-  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
-  if (written) return 0;
+// Status 1 and a line on standard error when what went to standard output
+// could not be written.
+int outputStatus() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   reportLine(std::string("cdinsert: cannot write to standard output: ") +
              std::strerror(errno != 0 ? errno : EIO));
   return kOutputFailedStatus;
+}
+
+// --help and --version: their text on standard output.
+int writeOutput(const char* text) {
+  errno = 0;
+  std::fputs(text, stdout);
+  return outputStatus();
+}
+
+// The listing's own failures are told by the module; one of standard output here.
+int listPrinters() {
+  const int status = ports::listPrintersThroughModule(stdout, stderr);
+  return std::ferror(stdout) ? outputStatus() : status;
 }
 
 int usageError(const std::string& problem) {
@@ -135,7 +147,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   // Whatever signal ends the program (SIGKILL aside), no temporary of an
   // output file stays behind; a reader that went away is an error of the run.
   const os::SignalHandling signals;
-  if (isOnly(arguments, "--printers")) return ports::listPrintersThroughModule(stdout, stderr);
+  if (isOnly(arguments, "--printers")) return listPrinters();
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);
@@ -145,6 +157,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  os::holdClosedStandardDescriptors();
   try {
     return dispatch(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& failure) {
