@@ -20,6 +20,7 @@ constexpr int kHastyWriteMs = 200;
 std::atomic<BreakRequest*> gRequest{nullptr};
 std::atomic<bool> gEarlyBreak{false};
 std::atomic<bool> gHeld{false};
+std::atomic<bool> gAtLineStart{true};
 static_assert(std::atomic<BreakRequest*>::is_always_lock_free);
 
 // For the ways back; set before the terminal is held (gHeld).
@@ -43,7 +44,9 @@ void setBreak() {
 // that had made it non-blocking.
 void restoreTerminalInHaste() {
   if (!gHeld.load()) return;
-  writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs);
+  if (writeWithin(gRestoreOut, kTerminalReset, kHastyWriteMs) && !gAtLineStart.load() &&
+      writeWithin(gRestoreOut, kNextLine, kHastyWriteMs))
+    gAtLineStart.store(true);
   if (gOutFlags >= 0) fcntl(gRestoreOut, F_SETFL, gOutFlags);
   restoreModes(gRestoreIn, gOriginal);
 }
@@ -99,9 +102,14 @@ TerminalSignals::TerminalSignals(int inFd, int outFd, const termios& original)
 void TerminalSignals::uninstall() {
   if (watch_.wakeFd() < 0) return;
   gHeld.store(false);
+  gAtLineStart.store(true);
   watch_.uninstall();
   gRequest.store(nullptr);
   gEarlyBreak.store(false);
+}
+
+void TerminalSignals::noteCursorAtLineStart(bool atLineStart) {
+  gAtLineStart.store(atLineStart);
 }
 
 void TerminalSignals::watchBreak(BreakRequest& request) {

@@ -11,6 +11,9 @@ namespace cdinsert::terminal {
 // What puts a terminal's cursor and attributes back as the shell expects them:
 // cursor visible, the terminal's own cursor style, normal attributes.
 inline constexpr std::string_view kTerminalReset = "\x1b[?25h\x1b[0 q\x1b[0m";
+// What follows it when the cursor stands after text: the start of the next
+// line, so the shell's prompt never follows the program's text on its row.
+inline constexpr std::string_view kNextLine = "\r\n";
 
 // What the signals mean while the program owns the terminal (os::SignalWatch
 // handles them). SIGINT, SIGTERM and SIGHUP set the break request, ignored
@@ -19,8 +22,9 @@ inline constexpr std::string_view kTerminalReset = "\x1b[?25h\x1b[0 q\x1b[0m";
 // back before the program stops, unless the kernel would discard the stop
 // or the terminal is another group's. Every other signal that would end the
 // program, and std::terminate, first puts the terminal back. Each way back
-// discards input that was never read, and waits only briefly for a terminal
-// that takes no output. One may exist at a time.
+// ends with the cursor at the start of a line (kNextLine), discards input
+// that was never read, and waits only briefly for a terminal that takes no
+// output. One may exist at a time.
 class TerminalSignals {
  public:
   // `inFd` gets `original` back, and `outFd` the reset bytes, on a fatal path.
@@ -42,6 +46,8 @@ class TerminalSignals {
   bool takeResize() { return os::SignalWatch::takeResize(); }
   // Whether the program was continued after a stop since the last call.
   bool takeContinue() { return os::SignalWatch::takeContinue(); }
+  // Where the terminal's cursor stands now, for a way back (kNextLine).
+  void noteCursorAtLineStart(bool atLineStart);
 
   // Readable when a signal has come since the last drain.
   int wakeFd() const { return watch_.wakeFd(); }

@@ -43,7 +43,8 @@ std::vector<std::string> namesIn(const ScratchDir& folder) {
 class FatalSignal : public testing::TestWithParam<int> {};
 
 // Every signal whose default action ends the program gives the terminal back
-// first and removes the temporary of the output being written, and the
+// first (the prompt to come on a line of its own) and removes the temporary
+// of the output being written, and the
 // program still dies of that signal. An earlier file of the output's name
 // stays as it was.
 TEST_P(FatalSignal, RestoresTheTerminalAndLeavesNoTemporaryBeforeTheProgramDies) {
@@ -53,10 +54,12 @@ TEST_P(FatalSignal, RestoresTheTerminalAndLeavesNoTemporaryBeforeTheProgramDies)
   ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
   ASSERT_TRUE(run.atTheFirstCoverLine());
   ASSERT_EQ(namesIn(folder).size(), 2u) << "the set-up codes are in a temporary";
+  const Cursor last = run.terminal.cursor();
   run.terminal.signal(GetParam());
   const std::optional<int> status = run.terminal.waitExit();
   EXPECT_TRUE(killedBy(status, GetParam())) << describeStatus(status);
   EXPECT_TRUE(run.terminalRestored());
+  EXPECT_TRUE(promptOnALineOfItsOwn(run.terminal, last));
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"insert.prn"});
   EXPECT_EQ(readFile(target), "the earlier file");
 }
