@@ -46,7 +46,7 @@ constexpr const char* kHelpStart =
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
     "strips) on an Epson ESC/P dot-matrix printer. It asks for the print quality,\n"
     "the spine title and up to two cover lines, then prints a framed, true-to-size\n"
-    "insert with cut and fold marks. Ctrl-\\ (Ctrl-Break) ends it at any time.\n"
+    "insert with cut and fold marks.\n"
     "\n"
     "Without the dialogue and without a terminal:\n"
     "  --title TEXT     the spine title (44 bytes at most, 22 for large type)\n"
@@ -64,6 +64,7 @@ constexpr const char* kHelpStart =
 constexpr const char* kHelpEnd =
     "--printers lists the CUPS destinations and the CDINSERT_PRINTER value of each.\n"
     "\n"
+    "In the dialogue, Ctrl-\\ (Ctrl-Break) ends cdinsert at any time.\n"
     "See man cdinsert and the README.\n";
 
 bool isPrinterError(int16_t number) {

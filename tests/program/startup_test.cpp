@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Startup, InfoOption,
                                                   "print:QUEUE"},
                                          InfoCase{"HelpNamesTheListing", "--help", "--printers"},
                                          InfoCase{"HelpNamesTheWayOut", "--help",
-                                                  "Ctrl-\\ (Ctrl-Break) ends it at any time"},
+                                                  "Ctrl-\\ (Ctrl-Break) ends cdinsert at any time"},
                                          InfoCase{"Version", "--version", kVersion}),
                          CaseName());
 
