@@ -66,6 +66,27 @@ Found gHandlingFound;
 Found gWatchFound;
 std::terminate_handler gOldTerminate = nullptr;
 
+// Every signal whose default action ends the program and that a handler can
+// catch.
+const std::vector<int>& fatalSignals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> all{
+        SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+        SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
+        SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
+#ifdef SIGSTKFLT
+        SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+        SIGPWR,
+#endif
+    };
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) all.push_back(signal);
+    return all;
+  }();
+  return signals;
+}
+
 void wakeInHaste() {
   const int fd = gWakeWrite.load();
   if (fd < 0) return;
@@ -166,25 +187,6 @@ bool isBreakSignal(int signal) {
 }
 
 }  // namespace
-
-std::span<const int> fatalSignals() {
-  static const std::vector<int> signals = [] {
-    std::vector<int> all{
-        SIGHUP,    SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-        SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGTERM,
-        SIGXCPU,   SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGSYS,
-#ifdef SIGSTKFLT
-        SIGSTKFLT,
-#endif
-#ifdef SIGPWR
-        SIGPWR,
-#endif
-    };
-    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) all.push_back(signal);
-    return all;
-  }();
-  return signals;
-}
 
 bool isIgnored(int signal) {
   struct sigaction current {};

@@ -1,6 +1,5 @@
 #pragma once
 #include <csignal>
-#include <span>
 
 namespace cdinsert::os {
 
@@ -10,17 +9,15 @@ namespace cdinsert::os {
 // program wants it so. The front ends say what the signals mean to them
 // (SignalMeaning); this unit does the rest.
 
-// Every signal whose default action ends the program and that a handler can
-// catch (all but SIGKILL), the real-time signals included.
-std::span<const int> fatalSignals();
 // Whether `signal` is ignored now.
 bool isIgnored(int signal);
 
 // The program's own dispositions, made first thing and kept for the whole
 // run (each program's main). A printer or reader that went away, and a file
 // past its size limit, become errors of the write (EPIPE, EFBIG), never a
-// death: SIGPIPE and SIGXFSZ are ignored. Every other signal of
-// fatalSignals() that is not found ignored first takes the way out, then
+// death: SIGPIPE and SIGXFSZ are ignored. Every other signal whose default
+// action ends the program and that a handler can catch (all but SIGKILL;
+// the real-time signals too), unless found ignored, first takes the way out, then
 // ends the program as it would have (the disposition found is put back and
 // the signal let through again); all signals are held back meanwhile, so
 // the same signal again cannot cut the way out short. The way out is the
