@@ -185,6 +185,7 @@ std::string trackRows(const TrackList& list, std::vector<std::string>& rows) {
 }  // namespace
 
 std::vector<std::string> wrapTrackLine(std::string_view line) {
+  constexpr std::size_t kContinuedRoom = kLongestNormalWidthLine - kContinued.size();
   std::vector<std::string> rows;
   std::string_view prefix;
   for (;;) {
@@ -193,8 +194,11 @@ std::vector<std::string> wrapTrackLine(std::string_view line) {
       rows.push_back(std::string(prefix) + std::string(line));
       return rows;
     }
+    // A word too long for any row is cut here rather than moved on, where
+    // it would be cut all the same.
     const std::size_t space = line.rfind(' ', room);
-    const bool breaks = space != line.npos && space > 0;
+    const std::size_t wordEnd = std::min(line.find(' ', space + 1), line.size());
+    const bool breaks = space != line.npos && space > 0 && wordEnd - (space + 1) <= kContinuedRoom;
     rows.push_back(std::string(prefix) + std::string(line.substr(0, breaks ? space : room)));
     line.remove_prefix(breaks ? space + 1 : room);
     if (line.empty()) return rows;

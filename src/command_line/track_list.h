@@ -32,7 +32,7 @@ InsertCheck trackInsert(const std::string& path, const std::optional<std::string
 // A line of code page 437 bytes as rows of at most 44 bytes: a row breaks at
 // its last space that leaves at most 44 bytes on it (the space is dropped),
 // and the rest goes on in the next row after three spaces; a word that does
-// not fit is cut at the row's end.
+// not fit a row at all is cut at the row's end.
 std::vector<std::string> wrapTrackLine(std::string_view line);
 
 }  // namespace cdinsert::command_line
