@@ -184,6 +184,21 @@ std::string trackRows(const TrackList& list, std::vector<std::string>& rows) {
 
 }  // namespace
 
+// libcue 2.2 leaves what it had parsed of a cue sheet with a syntax error
+// unfreed; once per run, so no fault of ours for LeakSanitizer to report.
+#if defined(__SANITIZE_ADDRESS__)
+#define CDINSERT_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CDINSERT_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef CDINSERT_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libcue.so\n";
+}
+#endif
+
 std::vector<std::string> wrapTrackLine(std::string_view line) {
   constexpr std::size_t kContinuedRoom = kLongestNormalWidthLine - kContinued.size();
   std::vector<std::string> rows;
