@@ -554,7 +554,7 @@ std::string controlCharacterTitles(std::size_t count) {
   std::string lines;
   for (std::size_t i = 1; i <= count; ++i)
     lines += "cdinsert: CSV: record " + std::to_string(i) + " (line " + std::to_string(i) +
-             "), title: character 1 (U+0009) is a control character\n";
+             "), title: character 1 (U+0001) is a control character\n";
   return lines;
 }
 
@@ -566,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One record of sixteen million empty fields: an insert with an empty title.
         LargeFileCase{"CommasOnly", ",", kLargestFile, "", 0,
                       "cdinsert: the printer stream is in OUT\n"},
-        LargeFileCase{"BadRecordsOnly", "\t" + std::string(30, 'x') + "\n", kLargestFile / 32, "",
+        LargeFileCase{"BadRecordsOnly", "\x01" + std::string(30, 'x') + "\n", kLargestFile / 32, "",
                       kInvalid,
                       controlCharacterTitles(10) + "cdinsert: and " +
                           std::to_string(kLargestFile / 32 - 10) + " more\n" + kNothing},
