@@ -32,9 +32,9 @@ using namespace cdinsert;
 
 constexpr const char* kUsage =
     "usage: cdinsert [--help | --version | --printers]\n"
-    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC | -o FILE]\n"
+    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed)\n";
 constexpr const char* kHelpStart =
     "\n"

@@ -181,9 +181,9 @@ TEST_P(BadInput, IsNamedAndNothingIsPrinted) {
 const std::string kNothing = "cdinsert: nothing printed\n";
 const std::string kUsageLines =
     "usage: cdinsert [--help | --version | --printers]\n"
-    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC | -o FILE]\n"
+    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed)\n"
     "Try 'cdinsert --help'.\n";
 
