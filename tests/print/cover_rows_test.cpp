@@ -73,6 +73,13 @@ TEST(BodyRow, EveryRowIsInLargeType) {
   EXPECT_EQ(request.coverLine(1).size(), 22u) << "building never changes the lines";
 }
 
+// Cover lines with `line` as the 29th and every other empty.
+std::vector<std::string> rowTwentyNineOnly(const std::string& line) {
+  std::vector<std::string> lines(28);
+  lines.push_back(line);
+  return lines;
+}
+
 TEST(BodyRow, AnyLineOver22BytesPutsTheWholeBodyAtNormalWidth) {
   struct Case {
     std::vector<std::string> lines;
@@ -82,36 +89,7 @@ TEST(BodyRow, AnyLineOver22BytesPutsTheWholeBodyAtNormalWidth) {
       {{}, BodyWidth::kLargeType},
       {{std::string(22, 'a'), "b"}, BodyWidth::kLargeType},
       {{"a", std::string(23, 'b')}, BodyWidth::kNormalWidth},
-      {{"",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        "",
-        std::string(44, 'z')},
-       BodyWidth::kNormalWidth},
+      {rowTwentyNineOnly(std::string(44, 'z')), BodyWidth::kNormalWidth},
   };
   for (const Case& c : cases) {
     CoverRequest request;
