@@ -14,6 +14,7 @@
 #include "command_line/arguments.h"
 #include "command_line/command_line_run.h"
 #include "command_line/exit_status.h"
+#include "command_line/report_line.h"
 #include "dialogue/dialogue_flow.h"
 #include "os/signals.h"
 #include "os/standard_descriptors.h"
@@ -29,19 +30,13 @@ namespace {
 
 using namespace cdinsert;
 
-constexpr int kNoTerminalStatus = 1;
-constexpr int kUnknownPrinterStatus = 2;
-constexpr int kOutputFailedStatus = 1;
-constexpr int kInternalErrorStatus = 70;
-
 constexpr const char* kUsage =
     "usage: cdinsert [--help | --version | --printers]\n"
-    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n";
+    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
+    "       (--preview in place of --printer or -o: the card as text, not printed)\n";
 constexpr const char* kHelpStart =
-    "usage: cdinsert [--help | --version | --printers]\n"
-    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
     "strips) on an Epson ESC/P dot-matrix printer. It asks for the print quality,\n"
@@ -50,8 +45,12 @@ constexpr const char* kHelpStart =
     "\n"
     "Without the dialogue and without a terminal:\n"
     "  --title TEXT     the spine title (44 bytes at most, 22 for large type)\n"
-    "  --line TEXT      a cover line (22 bytes at most); at most two\n"
-    "  --from FILE.csv  one insert per record: title,line1,line2 (- for stdin)\n"
+    "  --line TEXT      a cover line, up to 29 of them (44 bytes at most; a line\n"
+    "                   over 22 puts every line at normal width, not large type)\n"
+    "  --from FILE.csv  one insert per record: title,line1,...,line29 (- for stdin)\n"
+    "  --tracks FILE    the title and track list of a cue sheet (.cue) or a\n"
+    "                   playlist (.m3u, .m3u8); --title overrides the title\n"
+    "  --preview        draw the card as text on standard output; print nothing\n"
     "  --draft          draft quality; near letter quality otherwise\n"
     "  --printer SPEC   any form of CDINSERT_PRINTER, overriding it\n"
     "  -o FILE          FILE.pdf or FILE.png through the virtual printer, any\n"
@@ -59,6 +58,11 @@ constexpr const char* kHelpStart =
     "Texts are UTF-8 and must fit code page 437. Exit status: 0 printed,\n"
     "2 usage or invalid text (nothing printed), 3 the printer failed,\n"
     "128+N ended by signal N (SIGINT, SIGTERM, SIGHUP).\n"
+    "\n"
+    "Examples:\n"
+    "  cdinsert --title \"Summer Mix\" --line \"Side A\" -o card.pdf\n"
+    "  cdinsert --tracks \"Surfer Rosa.cue\" --preview\n"
+    "  cdinsert --tracks \"Surfer Rosa.cue\" --printer cups:epson\n"
     "\n"
     "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
 constexpr const char* kHelpEnd =
@@ -71,17 +75,13 @@ bool isPrinterError(int16_t number) {
   return number == kPrinterTimeOut || number == kPrinterOutOfPaper || number == kPrinterIoError;
 }
 
-void reportLine(const std::string& line) {
-  if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 // Status 1 and a line on standard error when what went to standard output
 // could not be written.
 int outputStatus() {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-  reportLine(std::string("cdinsert: cannot write to standard output: ") +
-             std::strerror(errno != 0 ? errno : EIO));
-  return kOutputFailedStatus;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return kPrintedStatus;
+  reportLine(std::string(kReportPrefix) +
+             "cannot write to standard output: " + std::strerror(errno != 0 ? errno : EIO));
+  return kFailedStatus;
 }
 
 // --help and --version: their text on standard output.
@@ -99,7 +99,7 @@ int listPrinters() {
 
 int usageError(const std::string& problem) {
   std::fprintf(stderr, "cdinsert: %s\n%sTry 'cdinsert --help'.\n", problem.c_str(), kUsage);
-  return command_line::kInvalidStatus;
+  return kInvalidStatus;
 }
 
 int runOnTerminal(ports::SystemPrinterPort& port) {
@@ -119,7 +119,7 @@ int runOnTerminal(ports::SystemPrinterPort& port) {
   if (isPrinterError(error) && !port.failureReason().empty())
     reportLine("cdinsert: printer " + port.name() + ": " + port.failureReason());
   reportLine(port.finish());
-  return 0;
+  return kPrintedStatus;
 }
 
 int runDialogue() {
@@ -127,31 +127,28 @@ int runDialogue() {
   ports::PortChoice choice = ports::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
     reportLine(choice.error);
-    return kUnknownPrinterStatus;
+    return kInvalidStatus;
   }
   const std::string problem = terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
   if (!problem.empty()) {
     reportLine(problem);
-    return kNoTerminalStatus;
+    return kFailedStatus;
   }
   return runOnTerminal(*choice.port);
 }
 
-bool isOnly(const std::vector<std::string_view>& arguments, std::string_view option) {
-  return arguments.size() == 1 && arguments.front() == option;
-}
-
 int dispatch(const std::vector<std::string_view>& arguments) {
-  if (isOnly(arguments, "--help"))
-    return writeOutput((kHelpStart + ports::printerFormsHelp() + kHelpEnd).c_str());
-  if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
+  const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
+  if (parsed.action == command_line::Action::kHelp)
+    return writeOutput((kUsage + (kHelpStart + ports::printerFormsHelp()) + kHelpEnd).c_str());
+  if (parsed.action == command_line::Action::kVersion)
+    return writeOutput("cdinsert " CDINSERT_VERSION "\n");
   // Whatever signal ends the program (SIGKILL aside), no temporary of an
   // output file stays behind; a reader that went away is an error of the run.
   const os::SignalHandling signals;
-  if (isOnly(arguments, "--printers")) return listPrinters();
-  if (arguments.empty()) return runDialogue();
-  const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);
+  if (parsed.action == command_line::Action::kPrinters) return listPrinters();
+  if (parsed.action == command_line::Action::kDialogue) return runDialogue();
   return command_line::runCommandLine(parsed.options, std::getenv("CDINSERT_PRINTER"));
 }
 

@@ -10,18 +10,20 @@ namespace {
 
 constexpr std::size_t kArgumentShown = 60;
 
-enum class Option { kDraft, kTitle, kLine, kFrom, kPrinter, kOutput };
+enum class Option { kDraft, kPreview, kTitle, kLine, kFrom, kTracks, kPrinter, kOutput };
 
 struct OptionName {
   std::string_view name;
   Option option;
 };
 
-constexpr std::array<OptionName, 6> kOptions{{
+constexpr std::array<OptionName, 8> kOptions{{
     {"--draft", Option::kDraft},
+    {"--preview", Option::kPreview},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
+    {"--tracks", Option::kTracks},
     {"--printer", Option::kPrinter},
     {"-o", Option::kOutput},
 }};
@@ -49,6 +51,8 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       return once(options.title);
     case Option::kFrom:
       return once(options.from);
+    case Option::kTracks:
+      return once(options.tracks);
     case Option::kPrinter:
       return once(options.printer);
     case Option::kOutput:
@@ -57,53 +61,87 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       options.lines.push_back(std::move(value));
       return "";
     case Option::kDraft:
-      break;
+      options.draft = true;
+      return "";
+    case Option::kPreview:
+      options.preview = true;
+      return "";
   }
-  if (options.draft) return "option '--draft' given twice";
-  options.draft = true;
   return "";
+}
+
+bool isFlag(Option option) {
+  return option == Option::kDraft || option == Option::kPreview;
 }
 
 // The rules between options, once all are read.
 std::string checkCombination(const InsertOptions& options) {
   if (options.printer && options.output) return "--printer and -o cannot be used together";
+  if (options.tracks && (options.from || !options.lines.empty()))
+    return "--tracks cannot be used with --from or --line";
   if (options.from && (options.title || !options.lines.empty()))
     return "--from cannot be used with --title or --line";
   if (!options.title && !options.lines.empty()) return "--line needs --title";
-  if (!options.title && !options.from) return "--title or --from is needed";
+  if (!options.title && !options.from && !options.tracks)
+    return "--title, --from or --tracks is needed";
   return "";
+}
+
+// One option and its value, if it takes one, from arguments[i] on; moves
+// `i` past what it took. "" when it was taken, else the problem.
+std::string takeOption(std::span<const std::string_view> arguments, std::size_t& i,
+                       ParsedArguments& parsed) {
+  const std::string_view argument = arguments[i];
+  const std::size_t equals = argument.starts_with("--") ? argument.find('=') : argument.npos;
+  const std::string_view name = argument.substr(0, equals);
+  if (name == "--help" || name == "--version") {
+    if (parsed.action == Action::kDialogue || parsed.action == Action::kInsert)
+      parsed.action = name == "--help" ? Action::kHelp : Action::kVersion;
+    return "";
+  }
+  if (name == "--printers") {
+    if (arguments.size() != 1) return "option " + quoted(name) + " stands alone";
+    parsed.action = Action::kPrinters;
+    return "";
+  }
+  const OptionName* entry = findOption(name);
+  if (!entry) return "unknown option " + quoted(name);
+  if (parsed.action == Action::kDialogue) parsed.action = Action::kInsert;
+  if (isFlag(entry->option)) {
+    if (equals != argument.npos) return "option " + quoted(name) + " takes no value";
+    return store(parsed.options, entry->option, "", name);
+  }
+  if (equals != argument.npos)
+    return store(parsed.options, entry->option, std::string(argument.substr(equals + 1)), name);
+  if (i + 1 < arguments.size())
+    return store(parsed.options, entry->option, std::string(arguments[++i]), name);
+  return "option '" + std::string(name) + "' needs a value";
 }
 
 }  // namespace
 
 ParsedArguments parseArguments(std::span<const std::string_view> arguments) {
   ParsedArguments parsed;
-  for (std::size_t i = 0; i < arguments.size() && parsed.problem.empty(); ++i) {
+  std::string problem;
+  bool optionsEnded = false;
+  // Read to the end even after a problem: a --help further on still wins.
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
-    if (argument.size() < 2 || argument.front() != '-') {
-      parsed.problem = "unexpected argument " + quoted(argument);
-      break;
-    }
-    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : argument.npos;
-    const std::string_view name = argument.substr(0, equals);
-    const OptionName* entry = findOption(name);
-    if (name == "--help" || name == "--version" || name == "--printers") {
-      parsed.problem = "option " + quoted(name) + " stands alone";
-    } else if (!entry) {
-      parsed.problem = "unknown option " + quoted(name);
-    } else if (entry->option == Option::kDraft) {
-      parsed.problem = equals == argument.npos ? store(parsed.options, entry->option, "", name)
-                                               : "option '--draft' takes no value";
-    } else if (equals != argument.npos) {
-      parsed.problem =
-          store(parsed.options, entry->option, std::string(argument.substr(equals + 1)), name);
-    } else if (i + 1 < arguments.size()) {
-      parsed.problem = store(parsed.options, entry->option, std::string(arguments[++i]), name);
+    std::string found;
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+    } else if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+      found = "unexpected argument " + quoted(argument);
     } else {
-      parsed.problem = "option '" + std::string(name) + "' needs a value";
+      found = takeOption(arguments, i, parsed);
     }
+    if (problem.empty()) problem = std::move(found);
   }
-  if (parsed.problem.empty()) parsed.problem = checkCombination(parsed.options);
+  if (parsed.action == Action::kHelp || parsed.action == Action::kVersion) return parsed;
+  if (problem.empty() && parsed.action == Action::kInsert)
+    problem = checkCombination(parsed.options);
+  if (!problem.empty()) parsed.action = Action::kInsert;
+  parsed.problem = std::move(problem);
   return parsed;
 }
 

@@ -11,19 +11,29 @@ namespace cdinsert::command_line {
 // checked).
 struct InsertOptions {
   bool draft = false;
+  bool preview = false;  // the card drawn as text on standard output, not printed
   std::optional<std::string> title;
   std::vector<std::string> lines;
   std::optional<std::string> from;     // a CSV file; "-" for standard input
+  std::optional<std::string> tracks;   // a cue sheet or a playlist
   std::optional<std::string> printer;  // any form of CDINSERT_PRINTER
   std::optional<std::string> output;   // -o FILE; "-" for standard output
 };
 
+// What the command line asks the program to do.
+enum class Action { kDialogue, kHelp, kVersion, kPrinters, kInsert };
+
 struct ParsedArguments {
+  Action action = Action::kDialogue;
   InsertOptions options;
   std::string problem;  // what was wrong, e.g. "unknown option '-h'"; "" when nothing
 };
 
-// Reads the insert options: `--name VALUE` or `--name=VALUE`, `-o FILE`.
+// Reads the options in the GNU way: `--name VALUE` or `--name=VALUE`, `-o
+// FILE`; `--` ends the options (the program takes no operand, so anything
+// after it is unexpected); a flag given twice counts once; `--help` or
+// `--version` anywhere wins over the rest, problems included. No argument,
+// or `--` alone, is the dialogue.
 ParsedArguments parseArguments(std::span<const std::string_view> arguments);
 
 }  // namespace cdinsert::command_line

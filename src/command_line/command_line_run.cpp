@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "command_line/card_preview.h"
 #include "command_line/command_line_watch.h"
 #include "command_line/exit_status.h"
 #include "command_line/insert_job.h"
@@ -12,6 +13,9 @@
 #include "command_line/interrupt_signals.h"
 #include "command_line/printer_choice.h"
 #include "command_line/progress_line.h"
+#include "command_line/report_line.h"
+#include "command_line/track_list.h"
+#include "os/message_text.h"
 #include "print/printer_channel.h"
 #include "services/error_messages.h"
 
@@ -19,14 +23,14 @@ namespace cdinsert::command_line {
 
 namespace {
 
-void reportLine(const std::string& line) {
-  std::fprintf(stderr, "cdinsert: %s\n", line.c_str());
+void report(const std::string& line) {
+  reportLine(std::string(kReportPrefix) + line);
 }
 
 int reportProblems(const Problems& problems) {
-  for (const std::string& problem : problems.shown()) reportLine(problem);
-  if (problems.notShown() > 0) reportLine("and " + std::to_string(problems.notShown()) + " more");
-  reportLine("nothing printed");
+  for (const std::string& problem : problems.shown()) report(problem);
+  if (problems.notShown() > 0) report("and " + std::to_string(problems.notShown()) + " more");
+  report("nothing printed");
   return kInvalidStatus;
 }
 
@@ -56,17 +60,8 @@ JobEnd printJob(ports::SystemPrinterPort& port, InterruptSignals& signals, Inser
   CommandLineWatch watch(signals);
   PrinterChannel channel(watch, port);
   ProgressLine progress(showProgress ? STDERR_FILENO : -1, total);
-  // Checked before the job: every one read is good.
-  const NextInsert next = [&]() -> std::optional<InsertText> {
-    std::optional<InsertCheck> check = inserts();
-    if (!check) return std::nullopt;
-    return std::move(check->insert);
-  };
   try {
-    printInserts(channel, watch, next, draft, [&](std::size_t count) {
-      end.sent = count;
-      progress.sent(count);
-    });
+    printInserts(channel, watch, inserts, draft, progress);
   } catch (const RaisedError& error) {
     // A printer wait that gave up for a break is the break's, not a failure.
     if (signals.signalNumber() == 0) end.error = error.number;
@@ -74,6 +69,7 @@ JobEnd printJob(ports::SystemPrinterPort& port, InterruptSignals& signals, Inser
   } catch (const ProgramEnd&) {
     end.signal = signals.signalNumber();
   }
+  end.sent = progress.sent();
   progress.end();
   return end;
 }
@@ -82,45 +78,92 @@ int reportJob(const JobEnd& end, ports::SystemPrinterPort& port, std::size_t tot
   // After a complete job: where it went; otherwise nothing of it stays.
   const std::string delivered = port.finish();
   if (end.signal != 0) {
-    reportLine(std::string("ended by SIG") + sigabbrev_np(end.signal) +
-               " before the job was done; " + sentText(end.sent, total));
+    report(std::string("ended by SIG") + sigabbrev_np(end.signal) + " before the job was done; " +
+           sentText(end.sent, total));
     // What the break left at the printer, e.g. a CUPS job that stays queued.
     if (!port.failureReason().empty())
-      reportLine("printer " + port.name() + ": " + port.failureReason());
+      report("printer " + port.name() + ": " + port.failureReason());
     return kSignalStatusBase + end.signal;
   }
   if (end.error != 0) {
-    reportLine("the printer failed: " + faultWords(end.error));
-    reportLine("printer " + port.name() + ": " + port.failureReason());
-    reportLine(sentText(end.sent, total) + " before the failure");
+    report("the printer failed: " + faultWords(end.error));
+    report("printer " + port.name() + ": " + port.failureReason());
+    report(sentText(end.sent, total) + " before the failure");
     return kPrinterFailedStatus;
   }
-  if (!delivered.empty()) std::fprintf(stderr, "%s\n", delivered.c_str());
+  reportLine(delivered);
   return kPrintedStatus;
 }
+
+// Nothing has a pipeline wait to cut short in a preview: a signal ends the
+// program as it would before any printing.
+class PreviewWatch final : public PrintWatch {
+ public:
+  void checkBreak() override {}
+  void beforePrinterWait() override {}
+  void rowSent() override {}
+};
+
+// --preview: every card drawn on standard output, no printer touched.
+int previewJob(InsertReading inserts, bool draft, std::size_t total) {
+  PreviewWatch watch;
+  PreviewPort port;
+  PrinterChannel channel(watch, port);
+  ProgressLine progress(-1, total);
+  printInserts(channel, watch, inserts, draft, progress);
+  if (port.writeError() == 0) return kPrintedStatus;
+  report("cannot write to standard output: " + os::errorText(port.writeError()));
+  return kFailedStatus;
+}
+
+// The reading of a run's inserts, made again for each pass over them.
+class InsertSource {
+ public:
+  explicit InsertSource(const InsertOptions& options) : options_(options) {}
+
+  // The problem that stops the run before any insert is read: a file that
+  // cannot be read, a track list that is refused.
+  std::string open() {
+    if (options_.tracks) {
+      tracks_ = trackInsert(*options_.tracks, options_.title);
+      return tracks_.problem;
+    }
+    if (!options_.from) return "";
+    file_ = readWholeFile(*options_.from);
+    return file_.problem;
+  }
+
+  InsertReading reading() const {
+    if (options_.tracks) return InsertReading(tracks_);
+    if (!options_.from) return InsertReading(optionInsert(options_));
+    return InsertReading(file_.text, *options_.from == "-" ? "standard input" : *options_.from);
+  }
+
+ private:
+  const InsertOptions& options_;
+  InsertCheck tracks_;
+  FileText file_;
+};
 
 }  // namespace
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
-  FileText file;
-  if (options.from) file = readWholeFile(*options.from);
-  if (!file.problem.empty()) return reportProblems(Problems(file.problem));
-  const std::string source = options.from == "-" ? "standard input" : options.from.value_or("");
+  InsertSource source(options);
+  if (const std::string problem = source.open(); !problem.empty())
+    return reportProblems(Problems(problem));
   // Read twice: every insert checked before the first is printed.
-  const auto inserts = [&] {
-    return options.from ? csvInserts(file.text, source) : optionInsert(options);
-  };
-  const InsertCount count = checkInserts(inserts());
+  const InsertCount count = checkInserts(source.reading());
   if (!count.problems.empty()) return reportProblems(count.problems);
+  if (options.preview) return previewJob(source.reading(), options.draft, count.inserts);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;
   ports::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
   if (!choice.port) {
-    std::fprintf(stderr, "%s\n", choice.error.c_str());
+    reportLine(choice.error);
     return kInvalidStatus;
   }
   choice.port->watchBreaks(signals);
-  const JobEnd end = printJob(*choice.port, signals, inserts(), count.inserts, options.draft,
+  const JobEnd end = printJob(*choice.port, signals, source.reading(), count.inserts, options.draft,
                               options.from.has_value());
   return reportJob(end, *choice.port, count.inserts);
 }

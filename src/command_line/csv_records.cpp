@@ -3,7 +3,7 @@
 namespace cdinsert::command_line {
 
 bool CsvReader::next(CsvRecord& record) {
-  while (at_ < text_.size() && problem_.empty()) {
+  while (at_ < text_.size() && !failed()) {
     if (atLineEnd()) {
       skipLineEnd();  // an empty line
       continue;
@@ -12,7 +12,7 @@ bool CsvReader::next(CsvRecord& record) {
     record.filled = 0;
     record.line = line_;
     readRecord(record);
-    return problem_.empty();
+    return !failed();
   }
   return false;
 }
@@ -28,16 +28,16 @@ void CsvReader::skipLineEnd() {
 }
 
 void CsvReader::fail(std::size_t line, std::string_view what) {
-  problem_ = "line " + std::to_string(line) + ": " + std::string(what);
+  problem_ = {line, field_, std::string(what)};
 }
 
 void CsvReader::readRecord(CsvRecord& record) {
-  for (std::size_t field = 1;; ++field) {
+  for (field_ = 1;; ++field_) {
     std::string* into = record.fields.size() < kept_ ? &record.fields.emplace_back() : nullptr;
     const bool filled =
         at_ < text_.size() && text_[at_] == '"' ? quotedField(into) : plainField(into);
-    if (filled) record.filled = field;
-    if (!problem_.empty() || at_ == text_.size()) return;
+    if (filled) record.filled = field_;
+    if (failed() || at_ == text_.size()) return;
     if (atLineEnd()) return skipLineEnd();
     ++at_;  // the comma
   }

@@ -13,6 +13,14 @@ struct CsvRecord {
   std::size_t line = 0;             // the line the record starts on, counting from 1
 };
 
+// What makes a record malformed, and where.
+struct CsvProblem {
+  std::size_t line = 0;   // the line of the fault, counting from 1; 0 when there is none
+  std::size_t field = 0;  // the field of its record at fault, counting from 1
+  std::string what;       // e.g. "a quoted field is never closed"
+  bool operator==(const CsvProblem&) const = default;
+};
+
 // Reads RFC 4180 text one record at a time: fields separated by commas,
 // records by CR LF or LF, a field in double quotes may hold commas, line
 // ends and doubled quotes. Empty lines are no records; the last record needs
@@ -27,12 +35,13 @@ class CsvReader {
   // Reads the next record into `record`; false at the end of the text or at
   // a malformed record.
   bool next(CsvRecord& record);
-  // "" or what is malformed, e.g. "line 4: a quote inside an unquoted field".
-  const std::string& problem() const { return problem_; }
+  // What is malformed, if anything (its `line` is 0 when nothing is).
+  const CsvProblem& problem() const { return problem_; }
 
  private:
   bool atLineEnd() const;
   void skipLineEnd();
+  bool failed() const { return problem_.line != 0; }
   void fail(std::size_t line, std::string_view what);
   void readRecord(CsvRecord& record);
   bool plainField(std::string* into);
@@ -42,7 +51,8 @@ class CsvReader {
   std::size_t kept_;
   std::size_t at_ = 0;
   std::size_t line_ = 1;
-  std::string problem_;
+  std::size_t field_ = 0;  // the field being read
+  CsvProblem problem_;
 };
 
 }  // namespace cdinsert::command_line

@@ -21,16 +21,15 @@ CoverRequest requestFor(const InsertText& insert, std::string_view nlqAnswer) {
 
 }  // namespace
 
-void printInserts(PrinterChannel& printer, PrintWatch& watch, const NextInsert& next, bool draft,
-                  const std::function<void(std::size_t)>& sent) {
+void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& inserts, bool draft,
+                  ProgressLine& progress) {
   const std::string_view nlqAnswer = draft ? "n" : "y";
   sendPrinterSetup(printer, nlqAnswer);
-  std::size_t count = 0;
-  while (const std::optional<InsertText> insert = next()) {
-    const CoverRequest request = requestFor(*insert, nlqAnswer);
+  while (const std::optional<InsertCheck> check = inserts.next()) {
+    const CoverRequest request = requestFor(check->insert, nlqAnswer);
     // Checked when the insert was read: the title fits.
     printCover(printer, watch, request, titleSpacesFor(request.titleText.size()).value());
-    sent(++count);
+    progress.insertSent();
   }
   printer.printerEndJob();
 }

@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <iterator>
+#include <utility>
 
-#include "command_line/csv_records.h"
 #include "os/message_text.h"
 #include "os/unique_fd.h"
 
@@ -19,12 +20,9 @@ namespace {
 constexpr std::size_t kLargestFile = 16u << 20;
 constexpr std::size_t kNameShown = 200;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-const std::vector<std::string> kHeader = {"title", "line1", "line2"};
-// An insert's three columns, and a fourth that is named as a third line
-// when it, or any column after it, is not empty.
-constexpr std::size_t kColumnsKept = 4;
-
-const FieldNames kColumnNames = {"title", "line1", "line2", "column 4"};
+// An insert's columns, and one more that is named as a 30th line when it,
+// or any column after it, is not empty.
+constexpr std::size_t kColumnsKept = kMostLines + 2;
 
 // The fields of a record that count: up to the last that is not empty, and
 // the title always.
@@ -32,58 +30,58 @@ void dropTrailingEmpties(CsvRecord& record) {
   record.fields.resize(std::clamp<std::size_t>(record.filled, 1, record.fields.size()));
 }
 
-// Reads the records of CSV text one at a time, as csvInserts says.
-class CsvInsertReading {
- public:
-  CsvInsertReading(std::string_view text, std::string_view source)
-      : csv_(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text,
-             kColumnsKept),
-        name_(os::printable(source, kNameShown)) {}
+bool sameLetters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
 
-  std::optional<InsertCheck> operator()() {
-    while (csv_.next(record_)) {
-      dropTrailingEmpties(record_);
-      const bool first = records_++ == 0;
-      if (!first || record_.fields != kHeader) return checkRecord();
+// The name of CSV column `field` (from 1) in messages: title, line1 to
+// line29, then the column's number.
+std::string columnName(std::size_t field) {
+  if (field == 1) return "title";
+  if (field <= kMostLines + 1) return "line" + std::to_string(field - 1);
+  return "column " + std::to_string(field);
+}
+
+bool isHeader(const std::vector<std::string>& fields) {
+  if (fields.size() > kMostLines + 1) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (!sameLetters(fields[i], columnName(i + 1))) return false;
+  return true;
+}
+
+// What a spreadsheet writes for CSV in many locales: every record holds a
+// semicolon (or a tab) outside quotes, and none a comma. The separator's
+// name, or "" for text that is not so.
+std::string_view foreignSeparator(std::string_view text) {
+  bool quoted = false, lineHeld = false, semicolons = true, tabs = true;
+  bool semicolon = false, tab = false;
+  std::size_t records = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    const char c = i < text.size() ? text[i] : '\n';
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ',') return "";
+    if (c == '\n') {
+      if (lineHeld) {
+        ++records;
+        semicolons = semicolons && semicolon;
+        tabs = tabs && tab;
+      }
+      lineHeld = semicolon = tab = false;
+      continue;
     }
-    return ending();
+    lineHeld = lineHeld || c != '\r';
+    semicolon = semicolon || c == ';';
+    tab = tab || c == '\t';
   }
-
- private:
-  // The record just read, checked as an insert.
-  InsertCheck checkRecord() {
-    FieldNames names = kColumnNames;
-    // An empty fourth column is not at fault: the last column that is not empty is.
-    if (record_.fields.size() == kColumnsKept && record_.fields.back().empty())
-      names.back() = "column " + std::to_string(record_.filled);
-    // Moved, not copied: a field may be most of the file.
-    const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
-                                         std::make_move_iterator(record_.fields.end()));
-    InsertCheck check = checkInsert(record_.fields.front(), lines, names);
-    ++inserts_;
-    if (check.problem.empty()) return check;
-    return problem("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) +
-                   "), " + check.problem);
-  }
-
-  // Once, after the last record: the problem of the text as a whole, if any.
-  std::optional<InsertCheck> ending() {
-    if (ended_) return std::nullopt;
-    ended_ = true;
-    if (!csv_.problem().empty()) return problem(csv_.problem());
-    if (inserts_ == 0) return problem("no inserts in it");
-    return std::nullopt;
-  }
-
-  InsertCheck problem(const std::string& what) const { return {{}, name_ + ": " + what}; }
-
-  CsvReader csv_;
-  std::string name_;
-  CsvRecord record_;
-  std::size_t records_ = 0;
-  std::size_t inserts_ = 0;
-  bool ended_ = false;
-};
+  if (records == 0) return "";
+  if (semicolons) return "semicolons";
+  if (tabs) return "tabs";
+  return "";
+}
 
 std::string readProblem(const std::string& path, int error) {
   const std::string name = path == "-" ? "standard input" : os::printable(path, kNameShown);
@@ -92,17 +90,64 @@ std::string readProblem(const std::string& path, int error) {
 
 }  // namespace
 
-InsertReading optionInsert(const InsertOptions& options) {
-  return [&options, ended = false]() mutable -> std::optional<InsertCheck> {
-    if (ended) return std::nullopt;
-    ended = true;
-    return checkInsert(options.title.value_or(""), options.lines,
-                       {"--title", "--line 1", "--line 2", "--line 3"});
-  };
+InsertReading::InsertReading(InsertCheck only) : only_(std::move(only)), csv_("", 0) {}
+
+InsertReading::InsertReading(std::string_view text, std::string_view source)
+    : isCsv_(true),
+      csv_(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text,
+           kColumnsKept),
+      name_(os::printable(source, kNameShown)) {
+  if (const std::string_view separator = foreignSeparator(text); !separator.empty())
+    separatorProblem_ = "its fields are separated by " + std::string(separator) +
+                        ", not commas; save the file as CSV with commas";
 }
 
-InsertReading csvInserts(std::string_view text, std::string_view source) {
-  return CsvInsertReading(text, source);
+std::optional<InsertCheck> InsertReading::next() {
+  if (!isCsv_) return std::exchange(only_, std::nullopt);
+  if (!separatorProblem_.empty() && !ended_) {
+    ended_ = true;
+    return problem(separatorProblem_);
+  }
+  while (!ended_ && csv_.next(record_)) {
+    dropTrailingEmpties(record_);
+    const bool first = records_++ == 0;
+    if (!first || !isHeader(record_.fields)) return checkRecord();
+  }
+  return ending();
+}
+
+// The record just read, checked as an insert.
+InsertCheck InsertReading::checkRecord() {
+  // An empty first column past the lines is not at fault: the last column
+  // that is not empty is.
+  const bool emptyPast = record_.fields.size() == kColumnsKept && record_.fields.back().empty();
+  const FieldNames names{"title", "line", columnName(emptyPast ? record_.filled : kColumnsKept),
+                         kSaveAsUtf8};
+  // Moved, not copied: a field may be most of the file.
+  const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
+                                       std::make_move_iterator(record_.fields.end()));
+  InsertCheck check = checkInsert(record_.fields.front(), lines, names);
+  ++inserts_;
+  if (check.problem.empty()) return check;
+  return problem("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) +
+                 "), " + check.problem);
+}
+
+// Once, after the last record: the problem of the text as a whole, if any.
+std::optional<InsertCheck> InsertReading::ending() {
+  if (ended_) return std::nullopt;
+  ended_ = true;
+  if (const CsvProblem& malformed = csv_.problem(); malformed.line != 0)
+    return problem("record " + std::to_string(inserts_ + 1) + " (line " +
+                   std::to_string(malformed.line) + "), " + columnName(malformed.field) + ": " +
+                   malformed.what);
+  if (inserts_ == 0) return problem("no inserts in it");
+  return std::nullopt;
+}
+
+InsertCheck optionInsert(const InsertOptions& options) {
+  return checkInsert(options.title.value_or(""), options.lines,
+                     {"--title", "--line ", "--line " + std::to_string(kMostLines + 1), ""});
 }
 
 void Problems::add(std::string problem) {
@@ -115,7 +160,7 @@ void Problems::add(std::string problem) {
 
 InsertCount checkInserts(InsertReading read) {
   InsertCount count;
-  while (std::optional<InsertCheck> check = read()) {
+  while (std::optional<InsertCheck> check = read.next()) {
     if (check->problem.empty()) {
       ++count.inserts;
     } else {

@@ -1,32 +1,54 @@
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "command_line/arguments.h"
+#include "command_line/csv_records.h"
 #include "command_line/insert_text.h"
 
 namespace cdinsert::command_line {
 
 // The inserts a command line asks for, read one at a time and each checked
 // as it is read: the insert or its problem (one line, without the program's
-// name); none after the last. A run reads them twice, once to check them all
-// and once to print them, so that they are never all held at once.
-using InsertReading = std::function<std::optional<InsertCheck>()>;
+// name); none after the last. A run makes two readings of the same inserts,
+// one to check them all and one to print them, so that they are never all
+// held at once.
+class InsertReading {
+ public:
+  // A reading of one insert checked already: --title and --line, or --tracks.
+  explicit InsertReading(InsertCheck only);
+  // One insert per record of CSV text: title, line1 to line29. A first
+  // record of `title` and `lineN` names in order, in any letter case, is a
+  // header; empty fields at the end of a record do not count; a byte order
+  // mark at the start is skipped. A file whose fields are separated by
+  // semicolons or tabs is one problem; a malformed record is the last
+  // problem of the reading, and a text without inserts is a problem too.
+  // `source` names the file in messages; `text` must outlive the reading.
+  InsertReading(std::string_view text, std::string_view source);
 
-// The one insert of --title and --line; `options` must outlive the reading.
-InsertReading optionInsert(const InsertOptions& options);
+  std::optional<InsertCheck> next();
 
-// One insert per record of CSV text: title, line1, line2. A first record of
-// exactly those names is a header; empty fields at the end of a record do
-// not count; a byte order mark at the start is skipped. A malformed record
-// is the last problem of the reading, and a text without inserts is a
-// problem too. `source` names the file in messages; `text` must outlive the
-// reading.
-InsertReading csvInserts(std::string_view text, std::string_view source);
+ private:
+  InsertCheck checkRecord();
+  std::optional<InsertCheck> ending();
+  InsertCheck problem(const std::string& what) const { return {{}, name_ + ": " + what}; }
+
+  std::optional<InsertCheck> only_;
+  bool isCsv_ = false;
+  CsvReader csv_;
+  std::string name_;
+  std::string separatorProblem_;
+  CsvRecord record_;
+  std::size_t records_ = 0;
+  std::size_t inserts_ = 0;
+  bool ended_ = false;
+};
+
+// The one insert of --title and --line, checked.
+InsertCheck optionInsert(const InsertOptions& options);
 
 // The problems of a reading: the first ones in full, the rest only counted,
 // so that a file of bad records needs no more room than a good one.

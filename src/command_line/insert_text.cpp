@@ -9,8 +9,6 @@ namespace cdinsert::command_line {
 
 namespace {
 
-constexpr std::size_t kMostLines = 2;
-
 std::string codePointName(char32_t c) {
   char name[16];
   std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(c));
@@ -38,13 +36,15 @@ std::string characterName(std::string_view text, const cp437::Cp437Text& convert
   return name + " (" + codePointName(converted.codePoint) + ")";
 }
 
-// The field in code page 437, or a problem naming it.
-std::string convert(std::string_view text, std::size_t longest, const std::string& name,
-                    std::string& bytes) {
+}  // namespace
+
+std::string toCodePage437(std::string_view text, std::size_t longest, const std::string& name,
+                          std::string_view utf8Hint, std::string& bytes) {
   const cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   switch (converted.fault) {
     case cp437::Cp437Fault::kInvalidUtf8:
-      return name + ": invalid UTF-8 at byte " + std::to_string(converted.byteOffset);
+      return name + ": invalid UTF-8 at byte " + std::to_string(converted.byteOffset) +
+             std::string(utf8Hint);
     case cp437::Cp437Fault::kControlCharacter:
       return name + ": " + characterName(text, converted) + " is a control character";
     case cp437::Cp437Fault::kNotInCodePage:
@@ -59,19 +59,21 @@ std::string convert(std::string_view text, std::size_t longest, const std::strin
   return "";
 }
 
-}  // namespace
-
 InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
                         const FieldNames& names) {
   InsertCheck check;
   if (lines.size() > kMostLines) {
-    check.problem = names[kMostLines + 1] + ": a third line; an insert has at most two";
+    check.problem =
+        names.tooMany + ": an insert has at most " + std::to_string(kMostLines) + " lines";
     return check;
   }
-  check.problem = convert(title, kLongestTitle, names[0], check.insert.title);
+  check.problem =
+      toCodePage437(title, kLongestTitle, names.title, names.utf8Hint, check.insert.title);
   for (std::size_t i = 0; i < lines.size() && check.problem.empty(); ++i) {
     check.insert.lines.emplace_back();
-    check.problem = convert(lines[i], kLongestCoverLine, names[i + 1], check.insert.lines.back());
+    check.problem =
+        toCodePage437(lines[i], kLongestNormalWidthLine, names.line + std::to_string(i + 1),
+                      names.utf8Hint, check.insert.lines.back());
   }
   if (!check.problem.empty()) check.insert = InsertText{};
   return check;

@@ -1,22 +1,35 @@
 #pragma once
-#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "print/cover_request.h"
+
 namespace cdinsert::command_line {
 
-// One insert's texts in code page 437, as the dialogue's editors would have
-// taken them: a title of at most 44 bytes and at most two cover lines of at
-// most 22.
+// One insert's texts in code page 437: a title of at most 44 bytes and at
+// most 29 cover lines of at most 44 (22 in large type).
 struct InsertText {
   std::string title;
   std::vector<std::string> lines;
 };
 
-// How the fields of one insert are named in messages: the title's, then
-// each line's, e.g. "--title" and "--line 1", or a CSV column's "title".
-using FieldNames = std::array<std::string, 4>;
+// The most cover lines an insert has: one for each body row of the card.
+inline constexpr std::size_t kMostLines = CoverRequest::kBodyRows;
+
+// How the fields of one insert are named in messages.
+struct FieldNames {
+  std::string title;    // "--title", or a CSV column's "title"
+  std::string line;     // line k is named this and k: "--line " or "line"
+  std::string tooMany;  // the field past the 29th line: "--line 30", "column 31"
+  // Added to an invalid UTF-8 message: how to mend the file it came from.
+  std::string_view utf8Hint;
+};
+
+// How to mend a file that is not UTF-8, for the end of a message.
+inline constexpr std::string_view kSaveAsUtf8 =
+    "; save the file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)";
 
 struct InsertCheck {
   InsertText insert;
@@ -25,8 +38,14 @@ struct InsertCheck {
 
 // Converts and checks the UTF-8 texts of one insert. Names the first field
 // at fault: invalid UTF-8, a control character, a character code page 437
-// lacks, a text too long, a third line.
+// lacks, a text too long, a 30th line.
 InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
                         const FieldNames& names);
+
+// One UTF-8 text made code page 437 `bytes`: "" when it is, else the problem
+// after `name` (e.g. "track 3: character 5 ... is not in code page 437"),
+// with `utf8Hint` after an invalid UTF-8 one. `longest` is in bytes.
+std::string toCodePage437(std::string_view text, std::size_t longest, const std::string& name,
+                          std::string_view utf8Hint, std::string& bytes);
 
 }  // namespace cdinsert::command_line

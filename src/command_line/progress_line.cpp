@@ -7,11 +7,12 @@ namespace cdinsert::command_line {
 
 ProgressLine::ProgressLine(int fd, std::size_t total) : fd_(isatty(fd) ? fd : -1), total_(total) {}
 
-void ProgressLine::sent(std::size_t count) {
+void ProgressLine::insertSent() {
+  ++sent_;
   if (fd_ < 0) return;
   char text[80];
   const int size =
-      std::snprintf(text, sizeof text, "\rcdinsert: %zu of %zu inserts sent", count, total_);
+      std::snprintf(text, sizeof text, "\rcdinsert: %zu of %zu inserts sent", sent_, total_);
   write(text, static_cast<std::size_t>(size));
   shown_ = true;
 }

@@ -3,13 +3,15 @@
 
 namespace cdinsert::command_line {
 
-// One line on standard error that counts the inserts of a long job as they
-// are sent, rewritten in place; nothing at all when standard error is not a
-// terminal.
+// The count of the inserts of a job sent so far, and one line on standard
+// error that shows it as they are sent, rewritten in place; no line at all
+// when `fd` is not a terminal.
 class ProgressLine {
  public:
   ProgressLine(int fd, std::size_t total);
-  void sent(std::size_t count);
+  // One more insert's last byte was taken by the printer.
+  void insertSent();
+  std::size_t sent() const { return sent_; }
   // Ends the line, so that what follows starts on a line of its own.
   void end();
 
@@ -18,6 +20,7 @@ class ProgressLine {
 
   int fd_;
   std::size_t total_;
+  std::size_t sent_ = 0;
   bool shown_ = false;
 };
 

@@ -47,9 +47,17 @@ std::string buildTitleRow(std::string_view titleText, int titleSpaces) {
   return framed(titleText, titleSpaces);
 }
 
-std::string buildBodyRow(const CoverRequest& request, int k) {
+BodyWidth bodyWidthFor(const CoverRequest& request) {
+  for (const Text& line : request.coverLines)
+    if (line.size() > kLongestCoverLine) return BodyWidth::kNormalWidth;
+  return BodyWidth::kLargeType;
+}
+
+std::string buildBodyRow(const CoverRequest& request, int k, BodyWidth width) {
   const std::string_view text = request.coverLine(k).view();
-  return framedLargeType(text, kFrameInterior - 2 * static_cast<int>(text.size()));
+  const int length = static_cast<int>(text.size());
+  if (width == BodyWidth::kNormalWidth) return framed(text, kFrameInterior - length);
+  return framedLargeType(text, kFrameInterior - 2 * length);
 }
 
 }  // namespace cdinsert

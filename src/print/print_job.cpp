@@ -49,13 +49,14 @@ void sendPrinterSetup(PrinterChannel& printer, std::string_view nlqAnswer) {
 void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& request,
                 int titleSpaces) {
   const std::string titleRow = buildTitleRow(request.titleText.view(), titleSpaces);
+  const BodyWidth bodyWidth = bodyWidthFor(request);
   sendCodeLine(printer, kEighthInchSpacing);
   sendLine(printer, kTopCutLine);
   sendLine(printer, titleRow);
   sendLine(printer, kFoldLine);
   sendRowWithSpacing(printer, kBlankFramedRow, kSixthInchSpacing);
   for (int k = 1; k <= CoverRequest::kBodyRows; ++k) {
-    sendLine(printer, buildBodyRow(request, k));
+    sendLine(printer, buildBodyRow(request, k, bodyWidth));
     watch.rowSent();
   }
   sendLine(printer, kBlankFramedRow);

@@ -9,7 +9,8 @@ namespace cdinsert {
 // The print quality and emphasis, sent as soon as the line count is known.
 void sendPrinterSetup(PrinterChannel& printer, std::string_view nlqAnswer);
 
-// The whole insert, telling `watch` of each front-panel row.
+// The whole insert, telling `watch` of each front-panel row. Its body rows
+// print at the width bodyWidthFor gives.
 void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& request,
                 int titleSpaces);
 

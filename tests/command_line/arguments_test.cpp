@@ -44,12 +44,19 @@ TEST(Arguments, SayWhatWasWrong) {
       {{"--title", "x", "\x1b[2J"}, "unexpected argument '?[2J'"},
       {{"--title"}, "option '--title' needs a value"},
       {{"--title", "a", "--title", "b"}, "option '--title' given twice"},
-      {{"--draft", "--draft", "--title", "a"}, "option '--draft' given twice"},
+      {{"--tracks", "a.cue", "--tracks", "b.cue"}, "option '--tracks' given twice"},
       {{"--draft=yes", "--title", "a"}, "option '--draft' takes no value"},
-      {{"--title", "a", "--help"}, "option '--help' stands alone"},
+      {{"--preview=no", "--title", "a"}, "option '--preview' takes no value"},
       {{"--printers", "--title", "a"}, "option '--printers' stands alone"},
       {{"--line", "a"}, "--line needs --title"},
-      {{"--draft"}, "--title or --from is needed"},
+      {{"--draft"}, "--title, --from or --tracks is needed"},
+      {{"--preview"}, "--title, --from or --tracks is needed"},
+      {{"--tracks", "a.cue", "--from", "f.csv"}, "--tracks cannot be used with --from or --line"},
+      {{"--tracks", "a.cue", "--title", "t", "--line", "x"},
+       "--tracks cannot be used with --from or --line"},
+      {{"--title", "a", "--", "--draft"}, "unexpected argument '--draft'"},
+      {{"--", "x"}, "unexpected argument 'x'"},
+      {{"--title", "a", "--", "--"}, "unexpected argument '--'"},
       {{"--from", "f.csv", "--title", "a"}, "--from cannot be used with --title or --line"},
       {{"--title", "a", "--printer", "file:x", "-o", "y"},
        "--printer and -o cannot be used together"},
@@ -57,6 +64,43 @@ TEST(Arguments, SayWhatWasWrong) {
   for (const ProblemCase& c : cases) {
     EXPECT_EQ(parse(c.arguments).problem, c.problem) << c.arguments.front();
   }
+}
+
+struct ActionCase {
+  std::vector<std::string_view> arguments;
+  Action action;
+};
+
+// --help or --version anywhere wins, over any problem too; `--` alone is no
+// option at all.
+TEST(Arguments, FollowTheGnuHabits) {
+  const ActionCase cases[] = {
+      {{}, Action::kDialogue},
+      {{"--"}, Action::kDialogue},
+      {{"--title", "a", "--help"}, Action::kHelp},
+      {{"--bogus", "x", "--help"}, Action::kHelp},
+      {{"--version", "--title"}, Action::kVersion},
+      {{"--version", "--help"}, Action::kVersion},
+      {{"--printers"}, Action::kPrinters},
+      {{"--title", "a"}, Action::kInsert},
+      {{"--title", "--help"}, Action::kInsert},  // a title, as given
+  };
+  for (const ActionCase& c : cases) {
+    const ParsedArguments parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.action, c.action) << testing::PrintToString(c.arguments);
+    EXPECT_EQ(parsed.problem, "") << testing::PrintToString(c.arguments);
+  }
+  const ParsedArguments twice =
+      parse({"--draft", "--title", "a", "--draft", "--preview", "--preview"});
+  EXPECT_EQ(twice.problem, "") << "a flag given twice counts once";
+  EXPECT_TRUE(twice.options.draft);
+  EXPECT_TRUE(twice.options.preview);
+  const ParsedArguments tracks =
+      parse({"--tracks=Surfer Rosa.cue", "--title", "Pixies", "--preview"});
+  ASSERT_EQ(tracks.problem, "");
+  EXPECT_EQ(tracks.options.tracks, "Surfer Rosa.cue");
+  EXPECT_EQ(tracks.options.title, "Pixies");
+  EXPECT_EQ(parse({"--title", "a", "--"}).options.title, "a");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ports/port_fixtures.h"
+#include "render/png_image.h"
 #include "support/byte_diff.h"
 #include "support/captured_run.h"
 #include "support/insert_stream.h"
@@ -152,7 +153,7 @@ struct BadInputCase {
   const char* name;
   std::vector<std::string> args;  // "CSV" stands for the file below
   std::string csv;
-  std::string err;  // the whole of standard error, "CSV" for the file's path
+  std::string err;  // the whole of standard error, "CSV:" begins with the file's path
 };
 
 void PrintTo(const BadInputCase& c, std::ostream* out) {
@@ -172,12 +173,25 @@ TEST_P(BadInput, IsNamedAndNothingIsPrinted) {
   const CapturedRun r = run(args);
   ASSERT_TRUE(exited(r, kInvalid));
   std::string err = c.err;
-  for (std::size_t at; (at = err.find("CSV")) != std::string::npos;) err.replace(at, 3, csv);
+  for (std::size_t at; (at = err.find("CSV:")) != std::string::npos;) err.replace(at, 3, csv);
   EXPECT_EQ(r.err, err);
   EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
 }
 
 const std::string kNothing = "cdinsert: nothing printed\n";
+const std::string kUsageLines =
+    "usage: cdinsert [--help | --version | --printers]\n"
+    "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
+    "       (--preview in place of --printer or -o: the card as text, not printed)\n"
+    "Try 'cdinsert --help'.\n";
+
+std::vector<std::string> thirtyLines() {
+  std::vector<std::string> args = {"--title", "t"};
+  for (int k = 1; k <= 30; ++k) args.insert(args.end(), {"--line", std::to_string(k)});
+  return args;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLine, BadInput,
@@ -187,13 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "cdinsert: --title: 45 bytes in code page 437, 44 at most\n" + kNothing},
         BadInputCase{"LineTooLong",
-                     {"--title", "t", "--line", std::string(23, 'l')},
+                     {"--title", "t", "--line", std::string(45, 'l')},
                      "",
-                     "cdinsert: --line 1: 23 bytes in code page 437, 22 at most\n" + kNothing},
-        BadInputCase{"ThirdLine",
-                     {"--title", "t", "--line", "1", "--line", "2", "--line", "3"},
-                     "",
-                     "cdinsert: --line 3: a third line; an insert has at most two\n" + kNothing},
+                     "cdinsert: --line 1: 45 bytes in code page 437, 44 at most\n" + kNothing},
+        BadInputCase{"ThirtiethLine", thirtyLines(), "",
+                     "cdinsert: --line 30: an insert has at most 29 lines\n" + kNothing},
         BadInputCase{"LackingCharacter",
                      {"--title", "Mix \xe2\x82\xac"},
                      "",
@@ -217,23 +229,56 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
                      "character\n" +
                          kNothing},
-        BadInputCase{"FourthColumn",
+        BadInputCase{"ThirtyFirstColumn",
                      {"--from", "CSV"},
-                     "a,b,c,d\n",
-                     "cdinsert: CSV: record 1 (line 1), column 4: a third line; an insert has at "
-                     "most two\n" +
+                     "a" + std::string(29, ',') + ",d\n",
+                     "cdinsert: CSV: record 1 (line 1), column 31: an insert has at most 29 "
+                     "lines\n" +
                          kNothing},
-        // Column 4 is empty: the one at fault is the sixth.
+        // Column 31 is empty: the one at fault is the 33rd.
         BadInputCase{"FarColumn",
                      {"--from", "CSV"},
-                     "a,b,c,,,f\n",
-                     "cdinsert: CSV: record 1 (line 1), column 6: a third line; an insert has at "
-                     "most two\n" +
+                     "a" + std::string(32, ',') + "f\n",
+                     "cdinsert: CSV: record 1 (line 1), column 33: an insert has at most 29 "
+                     "lines\n" +
                          kNothing},
-        BadInputCase{"MalformedCsv",
+        BadInputCase{
+            "MalformedCsv",
+            {"--from", "CSV"},
+            "fine\n\"never closed\n",
+            "cdinsert: CSV: record 2 (line 2), title: a quoted field is never closed\n" + kNothing},
+        BadInputCase{"QuoteInsideAField",
                      {"--from", "CSV"},
-                     "fine\n\"never closed\n",
-                     "cdinsert: CSV: line 2: a quoted field is never closed\n" + kNothing},
+                     "Title,Line1\nfine,ok\nMix,Side \"A\"\n",
+                     "cdinsert: CSV: record 2 (line 3), line1: a quote inside an unquoted field "
+                     "(put the field in quotes, quotes doubled)\n" +
+                         kNothing},
+        BadInputCase{"Semicolons",
+                     {"--from", "CSV"},
+                     "Title;Line1;Line2\r\nSummer Mix;Side A;Side B\r\n",
+                     "cdinsert: CSV: its fields are separated by semicolons, not commas; save the "
+                     "file as CSV with commas\n" +
+                         kNothing},
+        BadInputCase{"Tabs",
+                     {"--from", "CSV"},
+                     "Summer Mix\tSide A\n",
+                     "cdinsert: CSV: its fields are separated by tabs, not commas; save the file "
+                     "as CSV with commas\n" +
+                         kNothing},
+        BadInputCase{"Latin1Csv",
+                     {"--from", "CSV"},
+                     "Caf\xe9,Side A\n",
+                     "cdinsert: CSV: record 1 (line 1), title: invalid UTF-8 at byte 4; save the "
+                     "file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)\n" +
+                         kNothing},
+        BadInputCase{"TracksWithFrom",
+                     {"--tracks", "a.cue", "--from", "CSV"},
+                     "",
+                     "cdinsert: --tracks cannot be used with --from or --line\n" + kUsageLines},
+        BadInputCase{"TracksWithLine",
+                     {"--tracks", "a.cue", "--line", "x"},
+                     "",
+                     "cdinsert: --tracks cannot be used with --from or --line\n" + kUsageLines},
         BadInputCase{
             "MissingFile",
             {"--from", "/nonexistent/x.csv"},
@@ -242,12 +287,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"LineWithoutTitle",
                      {"--line", "x"},
                      "",
-                     "cdinsert: --line needs --title\n"
-                     "usage: cdinsert [--help | --version | --printers]\n"
-                     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC | -o "
-                     "FILE]\n"
-                     "       cdinsert [--draft] --from FILE.csv [--printer SPEC | -o FILE]\n"
-                     "Try 'cdinsert --help'.\n"},
+                     "cdinsert: --line needs --title\n" + kUsageLines},
+        BadInputCase{"OperandAfterTheOptionsEnd",
+                     {"--title", "t", "--", "--draft"},
+                     "",
+                     "cdinsert: unexpected argument '--draft'\n" + kUsageLines},
         BadInputCase{"UnknownPrinter",
                      {"--title", "t", "--printer", "smb:x"},
                      "",
@@ -259,6 +303,189 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      "cdinsert: --printer 'pdf:-': the virtual printer writes a file; name one\n"}),
     CaseName());
+
+// The card filled from the command line: 29 lines in large type from the
+// options, and a list with a line of normal width, which puts every body
+// row at normal width, from a CSV record of 30 fields.
+TEST_F(CommandLineTest, TwentyNineLinesInLargeTypeOrAllAtNormalWidth) {
+  std::vector<std::string> large, list;
+  std::vector<std::string> args = {"--draft", "--title", "Twenty-nine"};
+  std::string csv = "Title";
+  for (int k = 1; k <= 29; ++k) {
+    large.push_back("Line " + std::to_string(k));
+    args.insert(args.end(), {"--line", large.back()});
+    csv += ",Line" + std::to_string(k);
+  }
+  csv += "\r\nA List";
+  for (int k = 1; k <= 29; ++k) {
+    list.push_back(k == 29 ? "" : k == 3 ? std::string(44, 'n') : "Item " + std::to_string(k));
+    csv += "," + list.back();
+  }
+  args.insert(args.end(), {"-o", "-"});
+  const CapturedRun options = run(args);
+  ASSERT_TRUE(exited(options, 0));
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "Twenty-nine", large).bytes, options.out));
+  const CapturedRun records = run({"--from", write("list.csv", csv + "\r\n"), "-o", "-"});
+  ASSERT_TRUE(exited(records, 0));
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "A List", list).bytes, records.out));
+}
+
+// A cue sheet as Exact Audio Copy writes one: CRLF, REM lines, CATALOG,
+// FLAGS, ISRC, PREGAP, INDEX 00, a FILE per track.
+const std::string kRippedCue =
+    "REM GENRE Alternative\r\nREM DATE 1988\r\nREM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+    "CATALOG 0652637080324\r\nPERFORMER \"Pixies\"\r\nTITLE \"Surfer Rosa\"\r\n"
+    "FILE \"01.wav\" WAVE\r\n  TRACK 01 AUDIO\r\n    TITLE \"Bone Machine\"\r\n"
+    "    PERFORMER \"Pixies\"\r\n    FLAGS DCP\r\n    ISRC GBAFL8800001\r\n"
+    "    INDEX 01 00:00:00\r\nFILE \"02.wav\" WAVE\r\n  TRACK 02 AUDIO\r\n"
+    "    TITLE \"Where Is My Mind?\"\r\n    PREGAP 00:00:32\r\n    INDEX 00 00:00:00\r\n"
+    "    INDEX 01 00:00:40\r\nFILE \"03.wav\" WAVE\r\n  TRACK 03 AUDIO\r\n"
+    "    TITLE \"I'm Amazed (Recorded Live at the Town and Country Club, 1988)\"\r\n"
+    "    INDEX 01 00:00:00\r\n";
+const std::vector<std::string> kRippedLines = {"01 Bone Machine", "02 Where Is My Mind?",
+                                               "03 I'm Amazed (Recorded Live at the Town and",
+                                               "   Country Club, 1988)"};
+
+TEST_F(CommandLineTest, ATrackListPrintsAsItsCard) {
+  const std::string cue = write("Surfer Rosa.cue", kRippedCue);
+  const CapturedRun r = run({"--tracks", cue, "-o", "-"});
+  ASSERT_TRUE(exited(r, 0));
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "Pixies - Surfer Rosa", kRippedLines).bytes, r.out));
+
+  const CapturedRun titled = run({"--draft", "--title=Pixies", "--tracks", cue, "-o", "-"});
+  ASSERT_TRUE(exited(titled, 0));
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "Pixies", kRippedLines).bytes, titled.out));
+
+  const std::string m3u = write("road.m3u8",
+                                "\xEF\xBB\xBF#EXTM3U\n#EXTINF:200,Debaser\nmusic/debaser.flac\n"
+                                "music/Gigantic.flac\n");
+  const CapturedRun playlist = run({"--tracks", m3u, "-o", "-"});
+  ASSERT_TRUE(exited(playlist, 0));
+  EXPECT_TRUE(
+      sameBytes(expectedInsert("y", "road", {"01 Debaser", "02 Gigantic"}).bytes, playlist.out));
+}
+
+// A track list that cannot be printed: named, and not a word from libcue's
+// own parser on the user's terminal.
+TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
+  struct Case {
+    const char* file;
+    std::string text;
+    std::string problem;
+  };
+  std::string thirty = "TITLE \"Long\"\nFILE \"d.wav\" WAVE\n";
+  for (int i = 1; i <= 30; ++i)
+    thirty += "  TRACK " + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+              " AUDIO\n    INDEX 01 00:00:00\n";
+  const Case cases[] = {
+      {"garbage.cue", "garbage \x01\x02 {not a cue}\nTRACK x\n",
+       "libcue cannot read it as a cue sheet"},
+      {"latin1.cue", "TITLE \"Caf\xe9\"\n",
+       "invalid UTF-8 at byte 11; save the file as UTF-8 (or convert it: iconv -f latin1 -t "
+       "utf-8)"},
+      {"thirty.cue", thirty, "30 rows for 30 tracks; a card has 29"},
+      {"empty.m3u", "#EXTM3U\n", "no entry in it"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = write(c.file, c.text);
+    const CapturedRun r = run({"--tracks", path, "-o", dir.path("out.pdf")});
+    ASSERT_TRUE(exited(r, kInvalid)) << c.file;
+    EXPECT_EQ(r.err, "cdinsert: " + path + ": " + c.problem + "\n" + kNothing);
+    EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
+  }
+}
+
+// --preview: the card as text on standard output, and no printer touched.
+TEST_F(CommandLineTest, APreviewDrawsTheCardAndTouchesNoPrinter) {
+  const std::string cue = write("Surfer Rosa.cue", kRippedCue);
+  const std::string printer = dir.path("never.prn");
+  const CapturedRun r = run({"--tracks", cue, "--title", "Surfer Rosa", "--preview"},
+                            {"CDINSERT_PRINTER=file:" + printer});
+  ASSERT_TRUE(exited(r, 0));
+  EXPECT_EQ(r.err, "");
+  std::string rule, blank(45, ' ');
+  for (int i = 0; i < 45; ++i) rule += "\u2500";
+  const auto row = [](const std::string& text) {
+    return "\u2502" + text + std::string(45 - text.size(), ' ') + "\u2502\n";
+  };
+  std::string body;
+  for (const std::string& line : kRippedLines) body += row(line);
+  for (int k = 5; k <= 29; ++k) body += row("");
+  const std::string title = row("S u r f e r   R o s a ");  // large type
+  const std::string fold = "\u251c" + rule + "\u2524 - fold here\n";
+  const std::string card = "\u250c" + rule + "\u2510 - cut here\n" + title + fold + row("") + body +
+                           row("") + row("") + fold + title + "\u2514" + rule +
+                           "\u2518 - cut here\n";
+  EXPECT_EQ(r.out, card);
+  EXPECT_FALSE(std::filesystem::exists(printer));
+
+  // --from draws every card, one after another.
+  const CapturedRun two = run(
+      {"--from", write("two.csv", "One\nTwo,Side A\n"), "--preview", "-o", dir.path("never.pdf")});
+  ASSERT_TRUE(exited(two, 0));
+  EXPECT_NE(two.out.find("\u2502O n e "), std::string::npos) << two.out;
+  EXPECT_NE(two.out.find(" - cut here\n\n\u250c"), std::string::npos) << two.out;
+  EXPECT_NE(two.out.find("\u2502S i d e   A "), std::string::npos) << two.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.path("never.pdf")));
+}
+
+// 29 rows at normal width go through the virtual printer at true scale:
+// the frame keeps its size (4.6 by 5 11/12 inches, 116.84 by 150.28 mm),
+// its edges run unbroken, and no text touches them.
+TEST_F(CommandLineTest, TwentyNineRowsAtNormalWidthKeepTheFrameAtTrueScale) {
+  std::string cue = "PERFORMER \"Pixies\"\nTITLE \"Complete B-Sides\"\nFILE \"d.wav\" WAVE\n";
+  for (int i = 1; i <= 29; ++i) {
+    const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+    cue += "  TRACK " + number + " AUDIO\n    TITLE \"" + std::string(41, 'W') +
+           "\"\n    INDEX 01 00:00:00\n";
+  }
+  const std::string pdf = dir.path("card.pdf");
+  ASSERT_TRUE(exited(run({"--tracks", write("b-sides.cue", cue), "-o", pdf}), 0));
+  const CapturedRun raster = runWithoutTerminal(
+      {"/usr/bin/pdftoppm", "-r", "300", "-gray", "-png", "-singlefile", pdf, dir.path("card")});
+  ASSERT_TRUE(exited(raster, 0));
+  const PngImage image(dir.path("card.png"));
+  constexpr double kDpi = 300, kColumn = kDpi / 10;
+  // Column 46, the last inside the frame, is blank on every row: only the
+  // four rules cross it.
+  const std::vector<double> rules =
+      image.runsInColumn(static_cast<int>(kDpi / 4 + 45.5 * kColumn), 0, image.height());
+  ASSERT_EQ(rules.size(), 4u);
+  EXPECT_NEAR(rules[3] - rules[0], 71.0 / 12 * kDpi, 1);
+  EXPECT_NEAR(rules[1] - rules[0], kDpi / 4, 1);
+  EXPECT_NEAR(rules[3] - rules[2], kDpi / 4, 1);
+  // Across the blank rows below the last track: the two edges.
+  const std::vector<double> edges =
+      image.runsInRow(static_cast<int>(rules[2] - 0.2 * kDpi), 0, image.width());
+  ASSERT_EQ(edges.size(), 2u);
+  EXPECT_NEAR(edges[1] - edges[0], 4.6 * kDpi, 1);
+  const int top = static_cast<int>(rules[1]) + 3, bottom = static_cast<int>(rules[2]) - 3;
+  for (const double edge : edges) {
+    for (int y = top; y < bottom; ++y)
+      ASSERT_TRUE(image.dark(static_cast<int>(edge), y)) << "the edge broken at " << y;
+  }
+  const int gap = static_cast<int>(kColumn / 2) - 4;
+  EXPECT_FALSE(
+      image.anyDark(static_cast<int>(edges[0]) + 4, top, static_cast<int>(edges[0]) + gap, bottom))
+      << "text against the left edge";
+  EXPECT_FALSE(
+      image.anyDark(static_cast<int>(edges[1]) - gap, top, static_cast<int>(edges[1]) - 4, bottom))
+      << "text against the right edge";
+  EXPECT_TRUE(image.anyDark(static_cast<int>(edges[0] + kColumn / 2), top,
+                            static_cast<int>(edges[0] + 1.5 * kColumn), bottom))
+      << "the text is there";
+}
+
+// --help anywhere wins; a flag given twice counts once.
+TEST_F(CommandLineTest, TheOptionsFollowTheGnuHabits) {
+  const CapturedRun help = run({"--title", "t", "--bogus", "--help"});
+  ASSERT_TRUE(exited(help, 0));
+  EXPECT_TRUE(help.out.starts_with(kUsageLines.substr(0, kUsageLines.find("Try")))) << help.out;
+  const CapturedRun twice = run({"--draft", "--title=T", "--draft", "-o", "-"});
+  ASSERT_TRUE(exited(twice, 0));
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "T", {}).bytes, twice.out));
+}
 
 TEST_F(CommandLineTest, ManyBadRecordsShowTheFirstTenAndACount) {
   std::string csv;
@@ -327,7 +554,7 @@ std::string controlCharacterTitles(std::size_t count) {
   std::string lines;
   for (std::size_t i = 1; i <= count; ++i)
     lines += "cdinsert: CSV: record " + std::to_string(i) + " (line " + std::to_string(i) +
-             "), title: character 1 (U+0009) is a control character\n";
+             "), title: character 1 (U+0001) is a control character\n";
   return lines;
 }
 
@@ -339,7 +566,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One record of sixteen million empty fields: an insert with an empty title.
         LargeFileCase{"CommasOnly", ",", kLargestFile, "", 0,
                       "cdinsert: the printer stream is in OUT\n"},
-        LargeFileCase{"BadRecordsOnly", "\t" + std::string(30, 'x') + "\n", kLargestFile / 32, "",
+        LargeFileCase{"BadRecordsOnly", "\x01" + std::string(30, 'x') + "\n", kLargestFile / 32, "",
                       kInvalid,
                       controlCharacterTitles(10) + "cdinsert: and " +
                           std::to_string(kLargestFile / 32 - 10) + " more\n" + kNothing},

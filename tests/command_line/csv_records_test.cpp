@@ -60,25 +60,27 @@ TEST(CsvRecords, SplitAsRfc4180Says) {
   for (const RecordsCase& c : cases) {
     CsvReader reader(c.text, kKept);
     EXPECT_EQ(recordsOf(reader), c.records) << c.name;
-    EXPECT_EQ(reader.problem(), "") << c.name;
+    EXPECT_EQ(reader.problem(), CsvProblem{}) << c.name;
   }
 }
 
 struct MalformedCase {
   std::string_view text;
   std::size_t recordsBefore;  // read before the malformed one, which ends the reading
-  std::string problem;
+  CsvProblem problem;
 };
 
-TEST(CsvRecords, NameTheLineOfAMalformedRecord) {
+const std::string kQuoteInside =
+    "a quote inside an unquoted field (put the field in quotes, quotes doubled)";
+
+TEST(CsvRecords, NameTheLineAndFieldOfAMalformedRecord) {
   const MalformedCase cases[] = {
-      {"a\nb\"c\nd\n", 1,
-       "line 2: a quote inside an unquoted field (put the field in quotes, quotes doubled)"},
-      {"ok\n\"open,\nstill open\n", 1, "line 2: a quoted field is never closed"},
-      {"\"x\"y,z\n", 0, "line 1: text after the closing quote of a field"},
-      {"\"a\nb\"c\n", 0, "line 2: text after the closing quote of a field"},
-      {"a,b,c,d\"\n", 0,
-       "line 1: a quote inside an unquoted field (put the field in quotes, quotes doubled)"},
+      {"a\nb\"c\nd\n", 1, {2, 1, kQuoteInside}},
+      {"ok\n\"open,\nstill open\n", 1, {2, 1, "a quoted field is never closed"}},
+      {"ok\nx,\"open,\nstill open\n", 1, {2, 2, "a quoted field is never closed"}},
+      {"\"x\"y,z\n", 0, {1, 1, "text after the closing quote of a field"}},
+      {"\"a\nb\"c\n", 0, {2, 1, "text after the closing quote of a field"}},
+      {"a,b,c,d\"\n", 0, {1, 4, kQuoteInside}},
   };
   for (const MalformedCase& c : cases) {
     CsvReader reader(c.text, kKept);

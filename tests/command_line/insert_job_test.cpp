@@ -14,17 +14,18 @@ struct InsertJobTest : ::testing::Test {
   fakes::FakePrintWatch watch;
   fakes::RecordingPort port;
   PrinterChannel printer{watch, port};
-  std::vector<std::size_t> sent;
+  ProgressLine progress{-1, 3};
 
-  void print(const std::vector<InsertText>& inserts, bool draft) {
-    const NextInsert next = [&, i = std::size_t{0}]() mutable -> std::optional<InsertText> {
-      if (i == inserts.size()) return std::nullopt;
-      return inserts[i++];
-    };
-    printInserts(printer, watch, next, draft, [&](std::size_t n) { sent.push_back(n); });
+  // The inserts of `csv`, which must all be good.
+  void print(const std::string& csv, bool draft) {
+    InsertReading inserts(csv, "f.csv");
+    printInserts(printer, watch, inserts, draft, progress);
   }
 };
 
+// kThree as a CSV file.
+const std::string kThreeCsv =
+    "Summer Mix,Side A,Side B\n" + std::string(30, 'T') + "\n\"\",\xC3\xA9t\xCE\x98\n";
 const std::vector<InsertText> kThree = {
     {"Summer Mix", {"Side A", "Side B"}},
     {std::string(30, 'T'), {}},
@@ -38,21 +39,21 @@ std::string coverOf(const std::string& nlq, const InsertText& insert) {
 }
 
 TEST_F(InsertJobTest, OneInsertIsTheDialoguesStream) {
-  print({kThree[0]}, false);
+  print("Summer Mix,Side A,Side B\n", false);
   EXPECT_TRUE(test::sameBytes(test::expectedInsert("y", "Summer Mix", {"Side A", "Side B"}).bytes,
                               port.bytes));
   EXPECT_EQ(port.jobsEnded, 1);
-  EXPECT_EQ(sent, std::vector<std::size_t>{1});
+  EXPECT_EQ(progress.sent(), 1u);
   EXPECT_EQ(watch.rows, 29);
 }
 
 TEST_F(InsertJobTest, SeveralInsertsAreOneJobWithTheSetUpCodesOnce) {
-  print(kThree, true);
+  print(kThreeCsv, true);
   std::string expected(test::expectedInsert("n", "", {}).setup());
   for (const InsertText& insert : kThree) expected += coverOf("n", insert);
   EXPECT_TRUE(test::sameBytes(expected, port.bytes));
   EXPECT_EQ(port.jobsEnded, 1) << "the job ends once, after the last insert";
-  EXPECT_EQ(sent, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_EQ(progress.sent(), 3u);
 }
 
 TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
@@ -61,24 +62,24 @@ TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
   port.failAt = firstLength + 10;
   port.failStatus = kStatusOutOfPaper;
   try {
-    print(kThree, false);
+    print(kThreeCsv, false);
     ADD_FAILURE() << "no error raised";
   } catch (const RaisedError& error) {
     EXPECT_EQ(error.number, kPrinterOutOfPaper);
   }
-  EXPECT_EQ(sent, std::vector<std::size_t>{1});
+  EXPECT_EQ(progress.sent(), 1u);
   EXPECT_EQ(port.jobsEnded, 0) << "a failed job is never complete";
 }
 
 TEST_F(InsertJobTest, AFailureAtTheEndOfTheJobIsTheLastBytesFailure) {
   port.endStatus = kStatusIoError;
-  EXPECT_THROW(print(kThree, false), RaisedError);
-  EXPECT_EQ(sent, (std::vector<std::size_t>{1, 2, 3}));
+  EXPECT_THROW(print(kThreeCsv, false), RaisedError);
+  EXPECT_EQ(progress.sent(), 3u);
 }
 
 TEST_F(InsertJobTest, ABreakEndsTheJobBeforeTheNextText) {
   watch.breakPending = true;
-  EXPECT_THROW(print(kThree, false), ProgramEnd);
+  EXPECT_THROW(print(kThreeCsv, false), ProgramEnd);
   EXPECT_EQ(port.bytes, "") << "the set-up codes are texts too";
   EXPECT_EQ(port.jobsEnded, 0);
 }

@@ -13,7 +13,7 @@ struct Read {
 
 Read readAll(InsertReading read) {
   Read all;
-  while (std::optional<InsertCheck> check = read()) {
+  while (std::optional<InsertCheck> check = read.next()) {
     if (check->problem.empty()) {
       all.inserts.push_back(std::move(check->insert));
     } else {
@@ -24,11 +24,11 @@ Read readAll(InsertReading read) {
 }
 
 Read insertsFromOptions(const InsertOptions& options) {
-  return readAll(optionInsert(options));
+  return readAll(InsertReading(optionInsert(options)));
 }
 
 Read insertsFromCsv(std::string_view text) {
-  return readAll(csvInserts(text, "f.csv"));
+  return readAll(InsertReading(text, "f.csv"));
 }
 
 InsertOptions withTexts(std::string title, std::vector<std::string> lines) {
@@ -54,6 +54,11 @@ TEST(InsertList, TheLimitsCountBytesInCodePage437AndAnEmptyTitleIsAllowed) {
   const Read list = insertsFromOptions(withTexts(title44, {line22}));
   ASSERT_EQ(list.problems, std::vector<std::string>{});
   EXPECT_EQ(list.inserts[0].title.size(), 44u);
+  std::vector<std::string> most(29, "z");
+  most.back() = std::string(43, 'w') + "ñ";
+  const Read full = insertsFromOptions(withTexts("t", most));
+  ASSERT_EQ(full.problems, std::vector<std::string>{}) << "29 lines, the last of 44 bytes";
+  EXPECT_EQ(full.inserts[0].lines.size(), 29u);
   EXPECT_EQ(insertsFromOptions(withTexts("", {})).problems, std::vector<std::string>{});
 }
 
@@ -67,10 +72,10 @@ TEST(InsertList, ABadOptionTextIsNamedWithItsFault) {
   const ProblemCase cases[] = {
       {"title too long", withTexts(std::string(45, 't'), {}),
        "--title: 45 bytes in code page 437, 44 at most"},
-      {"line too long", withTexts("t", {"ok", std::string(22, 'l') + "é"}),
-       "--line 2: 23 bytes in code page 437, 22 at most"},
-      {"third line", withTexts("t", {"1", "2", "3"}),
-       "--line 3: a third line; an insert has at most two"},
+      {"line too long", withTexts("t", {"ok", std::string(44, 'l') + "é"}),
+       "--line 2: 45 bytes in code page 437, 44 at most"},
+      {"30th line", withTexts("t", std::vector<std::string>(30, "x")),
+       "--line 30: an insert has at most 29 lines"},
       {"lacking character", withTexts("Mix №5", {}),
        "--title: character 5 '№' (U+2116) is not in code page 437"},
       {"invisible character by number only", withTexts("a\u202eb", {}),
@@ -101,37 +106,101 @@ TEST(InsertList, CsvRecordsAfterAnOptionalHeader) {
   EXPECT_EQ(list.inserts[2].title, "");
   EXPECT_EQ(list.inserts[2].lines, std::vector<std::string>{"only line"});
 
-  const Read noHeader = insertsFromCsv("title,line1\n");
-  ASSERT_EQ(noHeader.inserts.size(), 1u) << "not exactly the header: a record";
+  const Read noHeader = insertsFromCsv("title,line2\n");
+  ASSERT_EQ(noHeader.inserts.size(), 1u) << "not the names in order: a record";
   EXPECT_EQ(noHeader.inserts[0].title, "title");
+  const Read late = insertsFromCsv("a\ntitle,line1\n");
+  ASSERT_EQ(late.inserts.size(), 2u) << "a header is the first record only";
+}
+
+// A header as spreadsheets write one: the names in any letter case, as
+// many lines as the inserts have, up to 29.
+TEST(InsertList, AHeaderIsTitleAndLineNamesInAnyCase) {
+  std::string wide = "TITLE";
+  for (int k = 1; k <= 29; ++k) wide += ",Line" + std::to_string(k);
+  const std::string rest = "Mix,a,b\n";
+  for (const std::string& header :
+       std::vector<std::string>{"Title,Line1,Line2", "title", "tItLe,LINE1", wide}) {
+    const Read list = insertsFromCsv(header + "\r\n" + rest);
+    ASSERT_EQ(list.inserts.size(), 1u) << header;
+    EXPECT_EQ(list.inserts[0].title, "Mix") << header;
+  }
+}
+
+// 29 lines in 30 columns; a 31st column that is not empty is refused with
+// the limit.
+TEST(InsertList, ARecordHoldsUpTo29Lines) {
+  std::string record = "t";
+  for (int k = 1; k <= 29; ++k) record += "," + std::to_string(k);
+  const Read most = insertsFromCsv(record + "\n");
+  ASSERT_EQ(most.problems, std::vector<std::string>{});
+  EXPECT_EQ(most.inserts[0].lines.size(), 29u);
+  EXPECT_EQ(most.inserts[0].lines.back(), "29");
+  EXPECT_EQ(insertsFromCsv(record + ",30\n").problems,
+            std::vector<std::string>{
+                "f.csv: record 1 (line 1), column 31: an insert has at most 29 lines"});
+}
+
+// What a spreadsheet writes in many locales: named, with how to mend it.
+TEST(InsertList, AFileSeparatedBySemicolonsOrTabsIsRefusedAsSuch) {
+  const std::string semicolons =
+      "f.csv: its fields are separated by semicolons, not commas; save the file as CSV with "
+      "commas";
+  const std::string tabs =
+      "f.csv: its fields are separated by tabs, not commas; save the file as CSV with commas";
+  struct Case {
+    std::string text;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"Title;Line1;Line2\r\nSummer Mix;Side A;Side B\r\n", {semicolons}},
+      {"\"Love; Hate\";a\n\nB;\"x\ny\"\n", {semicolons}},
+      {"title\tline1\nMix\tA\n", {tabs}},
+      {"Love; Hate\n", {semicolons}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(insertsFromCsv(c.text).problems, c.problems) << c.text;
+  // One record without a semicolon, or a comma anywhere: a file of commas.
+  EXPECT_EQ(insertsFromCsv("Love; Hate\nSummer\n").inserts.size(), 2u);
+  EXPECT_EQ(insertsFromCsv("a;b,c\nd;e\n").inserts.size(), 2u);
+}
+
+TEST(InsertList, InvalidUtf8InAFileSaysHowToMendIt) {
+  EXPECT_EQ(insertsFromCsv("caf\xe9,ok\n").problems,
+            std::vector<std::string>{"f.csv: record 1 (line 1), title: invalid UTF-8 at byte 4; "
+                                     "save the file as UTF-8 (or convert it: iconv -f latin1 -t "
+                                     "utf-8)"});
 }
 
 TEST(InsertList, EveryBadRecordIsNamed) {
+  const std::string thirtyLines = "t" + std::string(30, ',') + "x\n";
   const Read list = insertsFromCsv(
       "title,line1,line2\n"
       "good,a,b\n"
-      "\"two\nlines\",x\n"
-      "t,a,b,c\n"
-      "ok,\"" +
-      std::string(23, 'z') + "\"\n" + "t,,," + std::string(1000, ',') + "x\n" + "\xe9,a,b,c\n");
+      "\"two\nlines\",x\n" +
+      thirtyLines + "ok,\"" + std::string(45, 'z') + "\"\n" + "t,,," + std::string(1000, ',') +
+      "x\n" + "\xe9" + thirtyLines);
   EXPECT_EQ(list.problems,
             (std::vector<std::string>{
                 "f.csv: record 2 (line 3), title: character 4 (U+000A) is a control character",
-                "f.csv: record 3 (line 5), column 4: a third line; an insert has at most two",
-                "f.csv: record 4 (line 6), line1: 23 bytes in code page 437, 22 at most",
-                "f.csv: record 5 (line 7), column 1004: a third line; an insert has at most two",
-                "f.csv: record 6 (line 8), column 4: a third line; an insert has at most two"}));
+                "f.csv: record 3 (line 5), column 31: an insert has at most 29 lines",
+                "f.csv: record 4 (line 6), line1: 45 bytes in code page 437, 44 at most",
+                "f.csv: record 5 (line 7), column 1004: an insert has at most 29 lines",
+                "f.csv: record 6 (line 8), column 31: an insert has at most 29 lines"}));
   EXPECT_EQ(list.inserts.size(), 1u);
 }
 
 TEST(InsertList, AMalformedRecordEndsTheReadingAndAnEmptyFileIsAProblem) {
-  EXPECT_EQ(insertsFromCsv("a\n\"b\n").problems,
-            std::vector<std::string>{"f.csv: line 2: a quoted field is never closed"});
+  EXPECT_EQ(
+      insertsFromCsv("a\n\"b\n").problems,
+      std::vector<std::string>{"f.csv: record 2 (line 2), title: a quoted field is never closed"});
   EXPECT_EQ(insertsFromCsv("\x01\n\"b\"c\nnever read\n").problems,
             (std::vector<std::string>{
                 "f.csv: record 1 (line 1), title: character 1 (U+0001) is a control character",
-                "f.csv: line 2: text after the closing quote of a field"}));
-  EXPECT_EQ(readAll(csvInserts("title,line1,line2\n\n", "standard input")).problems,
+                "f.csv: record 2 (line 2), title: text after the closing quote of a field"}));
+  EXPECT_EQ(insertsFromCsv("title,line1\nok\nMix,Side \"A\"\n").problems,
+            std::vector<std::string>{"f.csv: record 2 (line 3), line1: a quote inside an unquoted "
+                                     "field (put the field in quotes, quotes doubled)"});
+  EXPECT_EQ(readAll(InsertReading("title,line1,line2\n\n", "standard input")).problems,
             std::vector<std::string>{"standard input: no inserts in it"});
 }
 
@@ -140,13 +209,13 @@ TEST(InsertList, AMalformedRecordEndsTheReadingAndAnEmptyFileIsAProblem) {
 TEST(InsertList, ACheckCountsTheInsertsOrKeepsTheFirstProblems) {
   std::string csv = "good\n";
   for (int i = 1; i <= 25; ++i) csv += "\t" + std::to_string(i) + "\n";
-  const InsertCount bad = checkInserts(csvInserts(csv, "f.csv"));
+  const InsertCount bad = checkInserts(InsertReading(csv, "f.csv"));
   ASSERT_EQ(bad.problems.shown().size(), Problems::kShown);
   EXPECT_EQ(bad.problems.shown().back(),
             "f.csv: record 11 (line 11), title: character 1 (U+0009) is a control character");
   EXPECT_EQ(bad.problems.notShown(), 15u);
 
-  const InsertCount good = checkInserts(csvInserts("title,line1,line2\na\nb\n\nc\n", "f.csv"));
+  const InsertCount good = checkInserts(InsertReading("title,line1,line2\na\nb\n\nc\n", "f.csv"));
   EXPECT_TRUE(good.problems.empty());
   EXPECT_EQ(good.inserts, 3u);
 }

@@ -23,12 +23,12 @@ bool isPrintableLine(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cdinsert::command_line;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  InsertReading first = csvInserts(text, "f.csv");
-  InsertReading second = csvInserts(text, "f.csv");
+  InsertReading first(text, "f.csv");
+  InsertReading second(text, "f.csv");
   std::size_t checks = 0;
-  while (const std::optional<InsertCheck> check = first()) {
+  while (const std::optional<InsertCheck> check = first.next()) {
     ++checks;
-    const std::optional<InsertCheck> again = second();
+    const std::optional<InsertCheck> again = second.next();
     if (!again || again->problem != check->problem || again->insert.title != check->insert.title ||
         again->insert.lines != check->insert.lines)
       std::abort();
@@ -36,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!isPrintableLine(check->problem)) std::abort();
       continue;
     }
-    if (check->insert.title.size() > 44 || check->insert.lines.size() > 2) std::abort();
+    if (check->insert.title.size() > 44 || check->insert.lines.size() > 29) std::abort();
     for (const auto& line : check->insert.lines)
-      if (line.size() > 22) std::abort();
+      if (line.size() > 44) std::abort();
   }
-  if (checks == 0 || second()) std::abort();
+  if (checks == 0 || second.next()) std::abort();
   return 0;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace cdinsert {
 namespace {
 
@@ -60,12 +62,53 @@ TEST(BodyRow, EveryRowIsInLargeType) {
   request.coverLine(1) = Text(std::string(22, 'L'));
   request.coverLine(2) = Text(std::string_view("\x00\x82", 2));
   request.coverLine(3) = Text(std::string(25, 'o'));  // longer than any editor keeps
-  EXPECT_EQ(buildBodyRow(request, 1), kBar + kSo + std::string(22, 'L') + kDc4 + spaces(1) + kBar);
-  EXPECT_EQ(buildBodyRow(request, 2),
+  EXPECT_EQ(buildBodyRow(request, 1, BodyWidth::kLargeType),
+            kBar + kSo + std::string(22, 'L') + kDc4 + spaces(1) + kBar);
+  EXPECT_EQ(buildBodyRow(request, 2, BodyWidth::kLargeType),
             kBar + kSo + std::string("\x00\x82", 2) + kDc4 + spaces(41) + kBar);
-  EXPECT_EQ(buildBodyRow(request, 3), kBar + kSo + std::string(25, 'o') + kDc4 + kBar);
-  EXPECT_EQ(buildBodyRow(request, 29), kBar + kSo + kDc4 + spaces(45) + kBar);
+  EXPECT_EQ(buildBodyRow(request, 3, BodyWidth::kLargeType),
+            kBar + kSo + std::string(25, 'o') + kDc4 + kBar);
+  EXPECT_EQ(buildBodyRow(request, 29, BodyWidth::kLargeType),
+            kBar + kSo + kDc4 + spaces(45) + kBar);
   EXPECT_EQ(request.coverLine(1).size(), 22u) << "building never changes the lines";
+}
+
+// Cover lines with `line` as the 29th and every other empty.
+std::vector<std::string> rowTwentyNineOnly(const std::string& line) {
+  std::vector<std::string> lines(28);
+  lines.push_back(line);
+  return lines;
+}
+
+TEST(BodyRow, AnyLineOver22BytesPutsTheWholeBodyAtNormalWidth) {
+  struct Case {
+    std::vector<std::string> lines;
+    BodyWidth width;
+  };
+  const Case cases[] = {
+      {{}, BodyWidth::kLargeType},
+      {{std::string(22, 'a'), "b"}, BodyWidth::kLargeType},
+      {{"a", std::string(23, 'b')}, BodyWidth::kNormalWidth},
+      {rowTwentyNineOnly(std::string(44, 'z')), BodyWidth::kNormalWidth},
+  };
+  for (const Case& c : cases) {
+    CoverRequest request;
+    for (std::size_t k = 0; k < c.lines.size(); ++k) request.coverLines[k] = Text(c.lines[k]);
+    EXPECT_EQ(bodyWidthFor(request), c.width) << testing::PrintToString(c.lines);
+  }
+}
+
+TEST(BodyRow, AtNormalWidthEachRowIsTheTextAndFortyFiveLessItsLengthInSpaces) {
+  CoverRequest request;
+  request.coverLine(1) = Text(std::string(44, 'N'));
+  request.coverLine(2) = Text("01 Bone Machine");
+  request.coverLine(3) = Text("\x82");
+  const auto row = [&](int k) { return buildBodyRow(request, k, BodyWidth::kNormalWidth); };
+  EXPECT_EQ(row(1), kBar + std::string(44, 'N') + spaces(1) + kBar);
+  EXPECT_EQ(row(2), kBar + "01 Bone Machine" + spaces(30) + kBar);
+  EXPECT_EQ(row(3), kBar + "\x82" + spaces(44) + kBar);
+  EXPECT_EQ(row(4), kBlankFramedRow) << "an empty row is the blank framed row";
+  EXPECT_EQ(row(29), kBlankFramedRow);
 }
 
 }  // namespace

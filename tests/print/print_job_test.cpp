@@ -58,6 +58,46 @@ TEST_F(PrintJobTest, TheWholeStreamByteForByte) {
   }
 }
 
+// The streams written out from the rules: 29 lines of large type, and a
+// list with one line of normal width, which puts every body row there.
+TEST_F(PrintJobTest, TwentyNineLinesInLargeTypeOrAllAtNormalWidth) {
+  std::vector<std::string> large, list;
+  for (int k = 1; k <= 29; ++k) {
+    large.push_back(std::string(static_cast<std::size_t>(k % 23), static_cast<char>('@' + k)));
+    list.push_back(k == 7 ? std::string(44, 'w') : (k < 10 ? "0" : "") + std::to_string(k));
+  }
+  list[20] = "";
+  const std::string bar = "\xB3", so = "\x0E", dc4 = "\x14", crlf = "\r\n";
+  const std::string blank = bar + std::string(45, ' ') + bar;
+  for (const bool normal : {false, true}) {
+    const std::vector<std::string>& lines = normal ? list : large;
+    SCOPED_TRACE(normal ? "normal width" : "large type");
+    port.bytes.clear();
+    request = CoverRequest{};
+    enter("n", "Doolittle", lines);
+    print();
+    std::string body;
+    for (const std::string& line : lines) {
+      if (normal) {
+        body +=
+            (line.empty() ? blank : bar + line + std::string(45 - line.size(), ' ') + bar) + crlf;
+      } else {
+        body += bar + so + line + dc4 + std::string(45 - 2 * line.size(), ' ') + bar + crlf;
+      }
+    }
+    const std::size_t start = port.bytes.find(blank +
+                                              "\x1b"
+                                              "2" +
+                                              crlf);
+    ASSERT_NE(start, std::string::npos);
+    const std::size_t bodyStart = start + blank.size() + 2 + crlf.size();
+    EXPECT_EQ(port.bytes.substr(bodyStart, body.size()), body);
+    EXPECT_EQ(port.bytes.substr(bodyStart + body.size(), blank.size() + 2), blank + crlf);
+    EXPECT_EQ(port.bytes, expectedStream("n", "Doolittle", lines));
+    EXPECT_EQ(watch.rows % 29, 0);
+  }
+}
+
 TEST_F(PrintJobTest, SetupSendsOnlyTheModesAndNoLineEnd) {
   sendPrinterSetup(printer, "y");
   EXPECT_EQ(port.bytes, "\x1bx\x01\x1bG");

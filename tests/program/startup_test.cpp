@@ -105,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"ShortHelp", {"-h"}, "cdinsert: unknown option '-h'"},
         ArgumentsCase{"UnknownOption", {"--bogus"}, "cdinsert: unknown option '--bogus'"},
         ArgumentsCase{"Operand", {"title"}, "cdinsert: unexpected argument 'title'"},
-        ArgumentsCase{"UnknownBeforeHelp", {"-x", "--help"}, "cdinsert: unknown option '-x'"}),
+        // --help anywhere wins, but after `--` it is no option.
+        ArgumentsCase{
+            "HelpAfterTheOptionsEnd", {"-x", "--", "--help"}, "cdinsert: unknown option '-x'"}),
     CaseName());
 
 struct SizeCase {

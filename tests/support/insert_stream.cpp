@@ -32,7 +32,10 @@ std::string titleRow(std::string_view title) {
   return kBar + text + std::string(45 - title.size(), ' ') + kBar;
 }
 
-std::string bodyRow(std::string_view line) {
+// Large type, or, when any line of the insert is longer than 22 bytes,
+// normal width for every row, with no SO and no DC4.
+std::string bodyRow(std::string_view line, bool normalWidth) {
+  if (normalWidth) return kBar + std::string(line) + std::string(45 - line.size(), ' ') + kBar;
   return kBar + kSo + std::string(line) + kDc4 + std::string(45 - 2 * line.size(), ' ') + kBar;
 }
 
@@ -54,8 +57,10 @@ InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
   addLine(stream, titleRow(title));
   addLine(stream, kFoldLine());
   addLine(stream, kBlankFramedRow() + kEsc + "2");
+  bool normalWidth = false;
+  for (const std::string& line : coverLines) normalWidth = normalWidth || line.size() > 22;
   for (size_t k = 1; k <= 29; ++k) {
-    addLine(stream, bodyRow(k <= coverLines.size() ? coverLines[k - 1] : ""));
+    addLine(stream, bodyRow(k <= coverLines.size() ? coverLines[k - 1] : "", normalWidth));
   }
   addLine(stream, kBlankFramedRow());
   addLine(stream, kBlankFramedRow() + kEsc + "0");

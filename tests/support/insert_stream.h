@@ -23,7 +23,9 @@ struct InsertStream {
 };
 
 // The stream for a print-quality answer ("y" or "n"), a title of up to 44
-// bytes and up to 29 cover lines of up to 22 bytes each, all in code page 437.
+// bytes and up to 29 cover lines of up to 44 bytes each, all in code page
+// 437: the body in large type when every line fits 22 bytes, else every body
+// row at normal width.
 InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
                             const std::vector<std::string>& coverLines);
 

@@ -1,0 +1,55 @@
+#include "command_line/card_preview.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "cp437/cp437.h"
+
+namespace cdinsert::command_line {
+
+std::string pageText(const escp::Page& page) {
+  // Each print line's cells, by its place on the sheet.
+  std::map<int, std::vector<std::string_view>> lines;
+  for (const escp::PrintedChar& c : page.chars) {
+    std::vector<std::string_view>& cells = lines[c.y];
+    cells.resize(escp::kColumnsPerLine, " ");
+    cells[static_cast<std::size_t>(c.column)] = cp437::cp437Utf8(c.code);
+  }
+  std::string text;
+  for (auto& [y, cells] : lines) {
+    while (!cells.empty() && cells.back() == " ") cells.pop_back();
+    for (const std::string_view cell : cells) text += cell;
+    text += '\n';
+  }
+  return text;
+}
+
+PreviewPort::PreviewPort()
+    : printer_({}, [this](const escp::Page& page) {
+        write((first_ ? "" : "\n") + pageText(page));
+        first_ = false;
+      }) {}
+
+uint8_t PreviewPort::sendByte(uint8_t byte) {
+  printer_.feed(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  return kStatusReady;
+}
+
+uint8_t PreviewPort::endJob() {
+  printer_.finish();
+  return kStatusReady;
+}
+
+void PreviewPort::write(const std::string& text) {
+  for (std::size_t at = 0; at < text.size() && writeError_ == 0;) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) writeError_ = written < 0 ? errno : EIO;
+    if (written > 0) at += static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace cdinsert::command_line

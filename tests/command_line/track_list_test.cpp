@@ -1,0 +1,292 @@
+#include "command_line/track_list.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace cdinsert::command_line {
+namespace {
+
+// What a track list should become: the insert, or else the problem.
+struct TrackCase {
+  std::string_view name;
+  TrackFormat format;
+  std::string text;
+  std::optional<std::string> title;  // --title
+  std::string expectedTitle;
+  std::vector<std::string> expectedLines;
+  std::string problem;
+};
+
+// The ripper's habits: CRLF, REM lines, CATALOG, per-track FLAGS, ISRC,
+// PREGAP and INDEX 00, one FILE per track.
+const std::string kMultiFile =
+    "REM GENRE Alternative\r\n"
+    "REM DATE 1988\r\n"
+    "REM DISCID 8A0A2B0B\r\n"
+    "REM COMMENT \"ExactAudioCopy v1.6\"\r\n"
+    "CATALOG 0652637080324\r\n"
+    "PERFORMER \"Pixies\"\r\n"
+    "TITLE \"Surfer Rosa\"\r\n"
+    "FILE \"01 - Bone Machine.wav\" WAVE\r\n"
+    "  TRACK 01 AUDIO\r\n"
+    "    TITLE \"Bone Machine\"\r\n"
+    "    PERFORMER \"Pixies\"\r\n"
+    "    FLAGS DCP\r\n"
+    "    ISRC GBAFL8800001\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "FILE \"02 - Break My Body.wav\" WAVE\r\n"
+    "  TRACK 02 AUDIO\r\n"
+    "    TITLE \"Break My Body\"\r\n"
+    "    PERFORMER \"Pixies\"\r\n"
+    "    ISRC GBAFL8800002\r\n"
+    "    PREGAP 00:00:32\r\n"
+    "    INDEX 01 00:00:00\r\n"
+    "FILE \"03.wav\" WAVE\r\n"
+    "  TRACK 03 AUDIO\r\n"
+    "    INDEX 00 00:00:00\r\n"
+    "    INDEX 01 00:01:20\r\n";
+
+// One FILE for the whole disc, as whipper and cdrdao write it.
+const std::string kSingleFile =
+    "REM DISCID 770A9C09\n"
+    "REM COMMENT \"whipper 0.10.0\"\n"
+    "CATALOG 0075596065123\n"
+    "PERFORMER \"The Pogues\"\n"
+    "TITLE \"Rum Sodomy & the Lash\"\n"
+    "FILE \"The Pogues - Rum Sodomy & the Lash.flac\" WAVE\n"
+    "  TRACK 01 AUDIO\n"
+    "    TITLE \"The Sick Bed of Cuchulainn\"\n"
+    "    INDEX 01 00:00:00\n"
+    "  TRACK 02 AUDIO\n"
+    "    TITLE \"The Old Main Drag\"\n"
+    "    INDEX 00 02:58:40\n"
+    "    INDEX 01 02:59:50\n";
+
+const std::string kCompilation =
+    "PERFORMER \"Various Artists\"\n"
+    "TITLE \"Caf\xC3\xA9 del Mar\"\n"
+    "FILE \"disc.wav\" WAVE\n"
+    "  TRACK 01 AUDIO\n"
+    "    TITLE \"Tempest\"\n"
+    "    PERFORMER \"Jos\xC3\xA9 Padilla\"\n"
+    "    INDEX 01 00:00:00\n"
+    "  TRACK 02 AUDIO\n"
+    "    TITLE \"Sunset\"\n"
+    "    PERFORMER \"Various Artists\"\n"
+    "    INDEX 01 05:00:00\n";
+
+const std::string kLongTitles =
+    "TITLE \"Wraps\"\n"
+    "FILE \"disc.wav\" WAVE\n"
+    "  TRACK 01 AUDIO\n"
+    "    TITLE \"This Is the Title of a Song That Goes On and On and On Forever\"\n"
+    "    INDEX 01 00:00:00\n"
+    "  TRACK 02 AUDIO\n"
+    "    TITLE \"Supercalifragilisticexpialidocious-and-then-some-more-words\"\n"
+    "    INDEX 01 05:00:00\n";
+
+std::string manyTracks(int count) {
+  std::string cue = "TITLE \"Many\"\nFILE \"d.wav\" WAVE\n";
+  for (int i = 1; i <= count; ++i) {
+    char track[80];
+    std::snprintf(track, sizeof track, "  TRACK %02d AUDIO\n    INDEX 01 %02d:00:00\n", i, i);
+    cue += track;
+  }
+  return cue;
+}
+
+std::vector<std::string> numbers(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back((i < 10 ? "0" : "") + std::to_string(i));
+  return lines;
+}
+
+constexpr auto kCue = TrackFormat::kCueSheet;
+constexpr auto kM3u = TrackFormat::kPlaylist;
+
+TEST(TrackList, MakesTheTitleAndOneLinePerTrack) {
+  const TrackCase cases[] = {
+      {"multi-file",
+       kCue,
+       kMultiFile,
+       {},
+       "Pixies - Surfer Rosa",
+       {"01 Bone Machine", "02 Break My Body", "03"},
+       ""},
+      {"single-file",
+       kCue,
+       kSingleFile,
+       {},
+       "The Pogues - Rum Sodomy & the Lash",
+       {"01 The Sick Bed of Cuchulainn", "02 The Old Main Drag"},
+       ""},
+      {"compilation",
+       kCue,
+       kCompilation,
+       {},
+       "Various Artists - Caf\x82 del Mar",
+       {"01 Jos\x82 Padilla - Tempest", "02 Sunset"},
+       ""},
+      {"titles that wrap",
+       kCue,
+       kLongTitles,
+       {},
+       "Wraps",
+       {"01 This Is the Title of a Song That Goes On", "   and On and On Forever",
+        "02 Supercalifragilisticexpialidocious-and-th", "   en-some-more-words"},
+       ""},
+      {"byte order mark",
+       kCue,
+       "\xEF\xBB\xBF" + kSingleFile,
+       {},
+       "The Pogues - Rum Sodomy & the Lash",
+       {"01 The Sick Bed of Cuchulainn", "02 The Old Main Drag"},
+       ""},
+      {"--title overrides",
+       kCue,
+       kSingleFile,
+       "Pogues \xC2\xBD",
+       "Pogues \xAB",
+       {"01 The Sick Bed of Cuchulainn", "02 The Old Main Drag"},
+       ""},
+      {"performer and title too long together",
+       kCue,
+       "PERFORMER \"The Ensemble of the Very Long Name Indeed\"\nTITLE \"Live\"\n" +
+           manyTracks(1).substr(13),
+       {},
+       "Live",
+       {"01"},
+       ""},
+      {"no title: the file's name", kCue, manyTracks(29).substr(13), {}, "disc", numbers(29), ""},
+      {"playlist with #EXTINF",
+       kM3u,
+       "#EXTM3U\r\n#PLAYLIST:Road Trip\r\n#EXTINF:215,Pixies - Where Is My Mind?\r\n"
+       "music/pixies/where.mp3\r\n\r\n#EXTINF:-1,\r\nC:\\Music\\Hey.flac\r\n"
+       "# a comment\r\nhttp://radio.example/stream/live.ogg\r\n",
+       {},
+       "Road Trip",
+       {"01 Pixies - Where Is My Mind?", "02 Hey", "03 live"},
+       ""},
+      {"playlist without #EXTINF",
+       kM3u,
+       "/home/me/Bone Machine.mp3\nrel/Gigantic.ogg\nnoext\n",
+       {},
+       "disc",
+       {"01 Bone Machine", "02 Gigantic", "03 noext"},
+       ""},
+  };
+  for (const TrackCase& c : cases) {
+    const InsertCheck check =
+        trackInsertFromText(c.text, c.format, "/some/folder/disc.cue", c.title);
+    EXPECT_EQ(check.problem, c.problem) << c.name;
+    EXPECT_EQ(check.insert.title, c.expectedTitle) << c.name;
+    EXPECT_EQ(check.insert.lines, c.expectedLines) << c.name;
+  }
+}
+
+TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
+  const TrackCase cases[] = {
+      {"Latin-1",
+       kCue,
+       "TITLE \"Caf\xE9\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n",
+       {},
+       "",
+       {},
+       "d.cue: invalid UTF-8 at byte 11; save the file as UTF-8 (or convert it: iconv -f latin1 -t "
+       "utf-8)"},
+      {"not a cue sheet",
+       kCue,
+       "This is not a cue sheet at all.\n",
+       {},
+       "",
+       {},
+       "d.cue: libcue cannot read it as a cue sheet"},
+      {"empty", kCue, "", {}, "", {}, "d.cue: libcue cannot read it as a cue sheet"},
+      {"data only",
+       kCue,
+       "FILE \"d.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n",
+       {},
+       "",
+       {},
+       "d.cue: no audio track in it"},
+      {"too many rows",
+       kCue,
+       manyTracks(30),
+       {},
+       "",
+       {},
+       "d.cue: 30 rows for 30 tracks; a card has 29"},
+      {"wrapping makes too many",
+       kCue,
+       kLongTitles + manyTracks(26).substr(30),
+       {},
+       "",
+       {},
+       "d.cue: 30 rows for 28 tracks; a card has 29"},
+      {"title too long",
+       kCue,
+       "TITLE \"" + std::string(45, 'T') + "\"\n" + manyTracks(1).substr(13),
+       {},
+       "",
+       {},
+       "d.cue: the title '" + std::string(45, 'T') +
+           "': 45 bytes in code page 437, 44 at most; give one with --title"},
+      {"track not in code page 437",
+       kCue,
+       "FILE \"a\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"\xE2\x82\xAC uro\"\n    INDEX 01 00:00:00\n",
+       {},
+       "",
+       {},
+       "d.cue: track 1: character 4 '\xE2\x82\xAC' (U+20AC) is not in code page 437"},
+      {"a NUL",
+       kM3u,
+       std::string("a.mp3\n\0b.mp3\n", 13),
+       {},
+       "",
+       {},
+       "d.cue: a NUL byte at byte 7; not a text file"},
+      {"no entry", kM3u, "#EXTM3U\n#EXTINF:1,Lonely\n\n", {}, "", {}, "d.cue: no entry in it"},
+      {"bad --title",
+       kM3u,
+       "a.mp3\n",
+       std::string(45, 'x'),
+       "",
+       {},
+       "d.cue: --title: 45 bytes in code page 437, 44 at most"},
+  };
+  for (const TrackCase& c : cases) {
+    const InsertCheck check = trackInsertFromText(c.text, c.format, "d.cue", c.title);
+    EXPECT_EQ(check.problem, c.problem) << c.name;
+  }
+}
+
+TEST(TrackList, TheFileNameSaysTheFormat) {
+  EXPECT_EQ(trackInsert("list.txt", {}).problem,
+            "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
+  EXPECT_EQ(trackInsert("/nonexistent/a.M3U8", {}).problem,
+            "cannot read /nonexistent/a.M3U8: No such file or directory");
+}
+
+struct WrapCase {
+  std::string line;
+  std::vector<std::string> rows;
+};
+
+TEST(TrackList, ALongLineWrapsAtItsLastSpaceThatFits) {
+  const std::string w44(44, 'w');
+  const WrapCase cases[] = {
+      {"", {""}},
+      {w44, {w44}},
+      {w44 + " x", {w44, "   x"}},
+      {w44 + " ", {w44}},
+      {std::string(40, 'a') + " bcd efg", {std::string(40, 'a') + " bcd", "   efg"}},
+      {std::string(45, 'c'), {std::string(44, 'c'), "   c"}},
+      {"01 " + std::string(90, 'x'),
+       {"01 " + std::string(41, 'x'), "   " + std::string(41, 'x'), "   " + std::string(8, 'x')}},
+  };
+  for (const WrapCase& c : cases) EXPECT_EQ(wrapTrackLine(c.line), c.rows) << c.line;
+}
+
+}  // namespace
+}  // namespace cdinsert::command_line
