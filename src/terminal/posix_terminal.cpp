@@ -82,6 +82,9 @@ void PosixTerminal::show(const Screen& screen) {
   }
   output_.clear();
   painter_.paint(screen, output_);
+  // While the output goes out, a way out cannot know where the cursor
+  // stands: it then starts a new line, at worst one more than needed.
+  if (!output_.empty()) signals_.noteCursorAtLineStart(false);
   send(output_);
   signals_.noteCursorAtLineStart(painter_.cursorAtLineStart());
 }
