@@ -70,7 +70,7 @@ class CupsPort final : public ports::PortBase {
   JobSpool spool_;
   std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
-  bool printed_ = false;  // the job completed, rather than held by the queue
+  bool printed_ = false;     // the job completed, rather than held by the queue
   bool cancelling_ = false;  // a pending break must not cut the cancel short
 };
 

@@ -6,10 +6,10 @@ namespace cdinsert::paper {
 // The sheet sizes cdinsert knows, in one table for the virtual printer that
 // draws on them and the print: port that asks a CUPS queue for them.
 struct Paper {
-  const char* name;   // as cdinsert-render --paper takes it
-  const char* media;  // the IPP media keyword of the size
+  const char* name;      // as cdinsert-render --paper takes it
+  const char* media;     // the IPP media keyword of the size
   double width, height;  // in points
-  int formLines;  // the form length a printer is set to for it, in lines of 1/6 inch
+  int formLines;         // the form length a printer is set to for it, in lines of 1/6 inch
 };
 
 // US Letter: 8.5 x 11 inches, an 11-inch form.

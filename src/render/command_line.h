@@ -12,9 +12,9 @@ enum class Format { kPdf, kPng };
 
 struct Options {
   Format format = Format::kPdf;
-  std::string output;   // empty: standard output
-  std::string input;    // empty: standard input
-  int completeFd = -1;  // >= 0: a byte there confirms the stream is whole
+  std::string output;                   // empty: standard output
+  std::string input;                    // empty: standard input
+  int completeFd = -1;                  // >= 0: a byte there confirms the stream is whole
   const paper::Paper* paper = nullptr;  // null: the locale's
 };
 

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "cups/cups_port.h"
+#include "render/png_image.h"
+#include "support/captured_run.h"
 #include "support/private_cupsd.h"
 #include "support/program_run.h"
 
@@ -151,7 +153,8 @@ TEST_P(CupsPortStatus, AnswersForTheQueueAndItsPrinter) {
   if (c.status != kStatusReady) {
     EXPECT_EQ(cupsd.pendingJobs("q"), earlierJobs) << "job left behind";
   }
-  EXPECT_EQ(port.finish(), "");
+  // Only a job that ended well says what became of it.
+  EXPECT_EQ(port.finish(), c.status == kStatusReady ? "cdinsert: job 1 on q: printed" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -241,6 +244,29 @@ TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
   std::ifstream file(cupsd.jobFile("q"), std::ios::binary);
   const std::string job((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(job, every + kStream);
+}
+
+// The paper the port is told is the page the renderer draws and the media
+// the queue is asked for, whatever the locale would say (here A4). A raw
+// queue hands the backend the PDF as it was sent.
+TEST(CupsPort, PdfJobIsOnThePaperThePortIsTold) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  setenv("LC_ALL", "C", 1);
+  ASSERT_TRUE(cupsd.addQueue("p", "take"));
+  CupsPort port(ports::CupsDocument::kPdf, "p", CDINSERT_RENDER, paper::kLetter, 5s);
+  ASSERT_EQ(printJob(port, kStream), kStatusReady) << port.failureReason();
+  EXPECT_NE((" " + cupsd.jobOptions("p")).find(" media=na_letter_8.5x11in"), std::string::npos)
+      << cupsd.jobOptions("p");
+  // At 72 dpi a pixel is a point.
+  const std::string png = cupsd.folder() + "/page";
+  const test::CapturedRun raster = test::runWithoutTerminal(
+      {PDFTOPPM_PROGRAM, "-r", "72", "-gray", "-png", "-singlefile", cupsd.jobFile("p"), png});
+  ASSERT_TRUE(raster.status && *raster.status == 0) << raster.err;
+  const test::PngImage image(png + ".png");
+  EXPECT_EQ(image.width(), 612);
+  EXPECT_EQ(image.height(), 792);
 }
 
 TEST(CupsPort, DefaultDestinationIsLookedUpAtTheFirstByte) {
@@ -351,9 +377,9 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
 
 // What the test does once the port waits on the stalled upload.
 enum class Stall {
-  kBreak,            // asks for a break and lets the scheduler go on at once (to take the cancel)
-  kResumeLater,      // lets the port's time-out pass, and the scheduler go on after it
-  kNeverResume,      // leaves the scheduler stopped
+  kBreak,        // asks for a break and lets the scheduler go on at once (to take the cancel)
+  kResumeLater,  // lets the port's time-out pass, and the scheduler go on after it
+  kNeverResume,  // leaves the scheduler stopped
 };
 
 // Stops the scheduler as soon as it has made the job, so that the upload of

@@ -17,7 +17,7 @@ TEST(Paper, NamedInAnyLetterCase) {
     const char* name;
     const Paper* paper;
   } cases[] = {
-      {"A4", &kA4}, {"a4", &kA4}, {"Letter", &kLetter}, {"LETTER", &kLetter},
+      {"A4", &kA4},  {"a4", &kA4},    {"Letter", &kLetter}, {"LETTER", &kLetter},
       {"", nullptr}, {"A5", nullptr}, {"Letters", nullptr}, {"A", nullptr},
   };
   for (const auto& c : cases) EXPECT_EQ(paperNamed(c.name), c.paper) << c.name;

@@ -8,8 +8,7 @@ namespace {
 // Every line of the form must start on the sheet.
 TEST(Paper, FormFitsTheSheet) {
   for (const Paper& paper : {paper::kLetter, paper::kA4}) {
-    EXPECT_LE(paperFeed(paper).formLength * 72.0 / escp::kUnitsPerInch, paper.height)
-        << paper.name;
+    EXPECT_LE(paperFeed(paper).formLength * 72.0 / escp::kUnitsPerInch, paper.height) << paper.name;
     EXPECT_LE(kLeftMargin + escp::kColumnsPerLine * 7.2, paper.width) << paper.name;
   }
 }
