@@ -353,8 +353,8 @@ uint8_t CupsPort::cutShortByBreak() {
 }
 
 std::string CupsPort::deliveredLine() const {
-  return "cdinsert: job " + std::to_string(jobId_) + " on " + queue_ + ": " +
-         (printed_ ? "printed" : "queued");
+  return "cdinsert: job " + std::to_string(jobId_) + " on " + os::printable(queue_, kMessageShown) +
+         ": " + (printed_ ? "printed" : "queued");
 }
 
 std::chrono::milliseconds CupsPort::jobDeadline() const {

@@ -1,9 +1,9 @@
 #include "paper/paper_sizes.h"
 
 #include <langinfo.h>
-#include <locale.h>
 #include <strings.h>
 
+#include <clocale>
 #include <cstdint>
 #include <string>
 
@@ -21,15 +21,19 @@ const Paper& paperOfSize(int widthMm, int heightMm) {
 
 const Paper& localePaper() {
 #ifdef __GLIBC__
-  locale_t locale = newlocale(LC_PAPER_MASK, "", nullptr);
-  if (locale == nullptr) locale = newlocale(LC_PAPER_MASK, "C", nullptr);
-  if (locale == nullptr) return kLetter;
+  // The category is set from the environment for the look and then put back:
+  // glibc's newlocale, which would leave it alone, keeps its search path
+  // allocated when LOCPATH is set. A locale that is not there leaves the
+  // category as it was (at start, the C locale's A4).
+  const char* current = std::setlocale(LC_PAPER, nullptr);
+  const std::string before = current ? current : "C";
+  std::setlocale(LC_PAPER, "");
   // glibc hands these numbers back in place of a string pointer.
-  const auto number = [locale](nl_item item) {
-    return static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo_l(item, locale)));
+  const auto number = [](nl_item item) {
+    return static_cast<int>(reinterpret_cast<intptr_t>(nl_langinfo(item)));
   };
   const Paper& paper = paperOfSize(number(_NL_PAPER_WIDTH), number(_NL_PAPER_HEIGHT));
-  freelocale(locale);
+  std::setlocale(LC_PAPER, before.c_str());
   return paper;
 #else
   return kLetter;

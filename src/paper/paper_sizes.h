@@ -20,8 +20,9 @@ inline constexpr Paper kA4{"A4", "iso_a4_210x297mm", 210 / 25.4 * 72, 297 / 25.4
 // A4 for a paper size of 210 x 297 mm, Letter for any other.
 const Paper& paperOfSize(int widthMm, int heightMm);
 // The paper of the LC_PAPER locale category as the environment names it
-// (LC_ALL, LC_PAPER, LANG), whatever setlocale has set; the C locale's when
-// that locale is not there.
+// (LC_ALL, LC_PAPER, LANG); the category's own when that locale is not
+// there. The category is as it was afterwards; not for use beside threads
+// that read the locale.
 const Paper& localePaper();
 // The paper of that name, in any letter case; null for none.
 const Paper* paperNamed(std::string_view name);

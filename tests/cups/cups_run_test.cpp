@@ -310,15 +310,26 @@ TEST_P(CupsPaper, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   ASSERT_TRUE(cupsd.addQueue("p", "take", true));
-  const std::string locales = cupsd.folder() + "/locales";
-  std::filesystem::create_directory(locales);
-  if (std::string(c.locale) != "C" &&
-      std::system(("localedef -i en_US -f UTF-8 '" + locales + "/" + c.locale + "' >/dev/null 2>&1")
-                      .c_str()) != 0) {
-    GTEST_SKIP() << "localedef cannot build " << c.locale << " here";
+  std::vector<std::string> env =
+      withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", std::string("LC_PAPER=") + c.locale});
+  if (std::string(c.locale) != "C") {
+    const std::string locales = cupsd.folder() + "/locales";
+    std::filesystem::create_directory(locales);
+    if (std::system(
+            ("localedef -i en_US -f UTF-8 '" + locales + "/" + c.locale + "' >/dev/null 2>&1")
+                .c_str()) != 0) {
+      GTEST_SKIP() << "localedef cannot build " << c.locale << " here";
+    }
+    // With LOCPATH set, glibc's newlocale keeps its search path allocated,
+    // and p11-kit (below libcups) makes a locale at its start that way.
+    const std::string suppressions = cupsd.folder() + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.push_back("LOCPATH=" + locales);
+    env.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? lsan : "") +
+                  ":suppressions=" + suppressions + ":print_suppressions=0");
   }
-  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", std::string("LC_PAPER=") + c.locale,
-                                   "LOCPATH=" + locales}));
+  ProgramRun run(env);
   ASSERT_TRUE(printTypicalInsert(run, "cdinsert: job 1 on p: printed\n"));
   const std::string pdf = cupsd.jobFile("p");
   // Asked for at 100 % on the PDF's own page, never fitted to the page.
