@@ -17,6 +17,10 @@ extern "C" cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document
                                       std::chrono::milliseconds(deadlineMs));
 }
 
+extern "C" void cdinsertCupsKeepNamesIn(cdinsert::os::KeptNames* table) {
+  cdinsert::os::keepNamesIn(*table);
+}
+
 extern "C" int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors) {
   return cdinsert::cups::listCupsPrinters(out, errors);
 }

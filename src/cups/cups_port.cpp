@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "cups/cups_status.h"
+#include "os/kept_temporary.h"
 #include "os/message_text.h"
+#include "os/signals.h"
 #include "ports/render_port.h"
 #include "ports/renderer_process.h"
 
@@ -91,14 +93,19 @@ std::string refusalText(const std::string& queue, bool stopped, bool accepting,
          both(commands) + (commands.size() == 1 ? " lets" : " let") + " it print)";
 }
 
-// A folder of our own for the rendered PDF, removed with it.
+// A folder of our own for the rendered PDF, removed with it, and by a fatal
+// signal with what it holds.
 class PrivateFolder {
  public:
   PrivateFolder() {
     const char* directory = std::getenv("TMPDIR");
     std::string pattern = (directory && *directory) ? directory : "/tmp";
     pattern += "/cdinsert-print-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    // Made and kept at one go: no signal can come between.
+    const os::SignalsHeld held;
+    if (!mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    kept_ = os::KeptTemporary(path_, os::KeptTemporary::Kind::kFolder);
   }
   ~PrivateFolder() {
     std::error_code ignored;
@@ -110,6 +117,7 @@ class PrivateFolder {
 
  private:
   std::string path_;
+  os::KeptTemporary kept_;
 };
 
 }  // namespace

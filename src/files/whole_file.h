@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "files/kept_temporary.h"
+#include "os/kept_temporary.h"
 
 namespace cdinsert::files {
 
@@ -49,8 +49,8 @@ class WholeFile {
   std::optional<std::string> openTemporary(const std::string& target, Blocking blocking);
 
   int fd_ = -1;
-  std::string temporary_;  // empty when writing to the target itself
-  KeptTemporary kept_;     // temporary_, for a fatal signal
+  std::string temporary_;   // empty when writing to the target itself
+  os::KeptTemporary kept_;  // temporary_, for a fatal signal
   std::string target_;
 };
 

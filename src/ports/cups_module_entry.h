@@ -1,9 +1,10 @@
 #pragma once
 #include <cstdio>
 
+#include "os/kept_temporary.h"
 #include "ports/system_printer_port.h"
 
-// The two entry points of the CUPS module (cdinsert-cups.so), which holds
+// The entry points of the CUPS module (cdinsert-cups.so), which holds
 // the code that needs libcups. The program looks them up by these names
 // once it has loaded the module, which stays loaded to the end.
 
@@ -17,6 +18,11 @@ cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const cha
 
 // `cdinsert --printers`, as listCupsPrinters.
 int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors);
+
+// From now on the module keeps the names of its temporaries in `table`, the
+// program's, where the program's fatal-signal handlers remove them. Called
+// once, before any other entry point.
+void cdinsertCupsKeepNamesIn(cdinsert::os::KeptNames* table);
 }
 
 namespace cdinsert::ports {
@@ -24,8 +30,10 @@ namespace cdinsert::ports {
 inline constexpr const char* kCupsModuleName = "cdinsert-cups.so";
 inline constexpr const char* kCupsMakePortSymbol = "cdinsertCupsMakePort";
 inline constexpr const char* kCupsListPrintersSymbol = "cdinsertCupsListPrinters";
+inline constexpr const char* kCupsKeepNamesSymbol = "cdinsertCupsKeepNamesIn";
 
 using CupsMakePortEntry = decltype(&cdinsertCupsMakePort);
 using CupsListPrintersEntry = decltype(&cdinsertCupsListPrinters);
+using CupsKeepNamesEntry = decltype(&cdinsertCupsKeepNamesIn);
 
 }  // namespace cdinsert::ports

@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 
+#include "os/signals.h"
+
 namespace cdinsert::ports {
 
 namespace {
@@ -88,11 +90,7 @@ ssize_t writeWithoutSignals(int fd, uint8_t byte) {
 }
 
 ByteWriter pipeWriter() {
-  const auto ignored = [](int signal) {
-    struct sigaction current {};
-    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-  };
-  if (!ignored(SIGPIPE) || !ignored(SIGXFSZ)) return writeWithoutSignals;
+  if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return writeWithoutSignals;
   return [](int fd, uint8_t byte) { return write(fd, &byte, 1); };
 }
 
