@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   sched_setaffinity(0, sizeof one, &one);
   const bool gray = std::strcmp(argv[1], "gray") == 0;
   const int pages = std::max(1, std::atoi(argv[2]));
-  const render::Paper& paper = render::kA4;
+  const render::Paper& paper = paper::kA4;
   const render::Typeface typeface(render::draftGrid());
   escp::Page sheet;
   escp::Interpreter printer(render::paperFeed(paper), [&](const escp::Page& p) { sheet = p; });

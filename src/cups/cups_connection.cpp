@@ -24,7 +24,7 @@ const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
 }
 
-int millisecondsBefore(ports::PortClock::time_point deadline) {
+int millisecondsBefore(CupsConnection::TimePoint deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ports::PortClock::now());
   return static_cast<int>(std::max<long long>(left.count(), 0));
@@ -32,7 +32,7 @@ int millisecondsBefore(ports::PortClock::time_point deadline) {
 
 }  // namespace
 
-CupsConnection::CupsConnection() {
+CupsConnection::CupsConnection(std::chrono::milliseconds timeOut) : timeOut_(timeOut) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
@@ -45,12 +45,13 @@ std::string CupsConnection::serverName() {
   return server.starts_with('/') ? server : server + ":" + std::to_string(ippPort());
 }
 
-bool CupsConnection::open(ports::PortClock::time_point deadline) {
+bool CupsConnection::open(TimePoint limit) {
   close();
   interrupted_ = expired_ = false;
-  deadline_ = deadline;
+  limit_ = limit;
+  startStep();
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                       millisecondsBefore(deadline), nullptr);
+                       millisecondsBefore(stepEnd_), nullptr);
   if (!http_) {
     // libcups words every failed connection as "Host is down", errno says nothing.
     error_ = "the CUPS scheduler at " + serverName() + " cannot be reached (is cupsd running?)";
@@ -67,7 +68,7 @@ void CupsConnection::close() {
 
 int CupsConnection::keepWaiting(http_t*, void* self) {
   auto* connection = static_cast<CupsConnection*>(self);
-  if (ports::PortClock::now() >= connection->deadline_) {
+  if (ports::PortClock::now() >= connection->stepEnd_) {
     connection->expired_ = true;
     return 0;
   }
@@ -79,9 +80,9 @@ int CupsConnection::keepWaiting(http_t*, void* self) {
 }
 
 IppPtr CupsConnection::send(ipp_t* request, const std::string& resource, int document,
-                            ports::PortClock::time_point deadline) {
+                            TimePoint limit) {
   IppPtr owned(request);
-  deadline_ = deadline;
+  limit_ = limit;
   interrupted_ = expired_ = false;
   readError_ = 0;
   if (!http_) {
@@ -101,14 +102,18 @@ IppPtr CupsConnection::send(ipp_t* request, const std::string& resource, int doc
 }
 
 IppPtr CupsConnection::exchange(ipp_t* request, const std::string& resource, int document) {
+  startStep();
   if (cupsSendRequest(http_, request, resource.c_str(), CUPS_LENGTH_VARIABLE) !=
       HTTP_STATUS_CONTINUE)
     return nullptr;
   if (document != kNoDocument && !sendDocument(document)) return nullptr;
+  startStep();
   return IppPtr(cupsGetResponse(http_, resource.c_str()));
 }
 
-// A piece at a time: the document may be far larger than the program.
+// A piece at a time: the document may be far larger than the program. Each
+// piece has the time-out anew, so a job of any size goes as long as the
+// scheduler keeps taking it, and ends soon after it stops.
 bool CupsConnection::sendDocument(int document) {
   std::vector<char> piece(kDocumentPiece);
   for (off_t at = 0;;) {
@@ -116,6 +121,7 @@ bool CupsConnection::sendDocument(int document) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) readError_ = errno;
     if (got <= 0) return got == 0;
+    startStep();
     if (cupsWriteRequestData(http_, piece.data(), static_cast<std::size_t>(got)) !=
         HTTP_STATUS_CONTINUE)
       return false;
@@ -129,7 +135,8 @@ void CupsConnection::noteFailure() {
   else if (interrupted_)
     error_ = "a break ended the wait for the CUPS scheduler";
   else if (expired_)
-    error_ = "the CUPS scheduler at " + serverName() + " did not answer in time";
+    error_ = "the CUPS scheduler at " + serverName() + " did not answer within " +
+             os::durationText(timeOut_);
   else
     error_ = cupsLastErrorString();
   // What is left on the connection is unknown: the next request starts afresh.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -18,12 +19,17 @@ struct IppDelete {
 using IppPtr = std::unique_ptr<ipp_t, IppDelete>;
 
 // A connection of our own to the CUPS scheduler that libcups names
-// (CUPS_SERVER, client.conf), on which every request is bounded by a
-// deadline and ends early when a break is asked for. libcups's own default
-// connection has neither, and can block for minutes on a hung scheduler.
+// (CUPS_SERVER, client.conf), on which every step (the connection, a
+// request, each piece of a document, the answer) has the time-out of its
+// own, none goes past the limit its caller gives, and any ends early when a
+// break is asked for. libcups's own default connection has none of these,
+// and can block for minutes on a hung scheduler.
 class CupsConnection {
  public:
-  CupsConnection();
+  using TimePoint = ports::PortClock::time_point;
+  static constexpr TimePoint kNoLimit = TimePoint::max();
+
+  explicit CupsConnection(std::chrono::milliseconds timeOut);
   ~CupsConnection();
   CupsConnection(const CupsConnection&) = delete;
   CupsConnection& operator=(const CupsConnection&) = delete;
@@ -31,23 +37,24 @@ class CupsConnection {
   // Asked often during every wait; true ends the wait at once, as a break.
   void watchBreaks(std::function<bool()> asked) { breakAsked_ = std::move(asked); }
 
-  // Connects; false when the scheduler cannot be reached before the deadline
-  // (then error() says why).
-  bool open(ports::PortClock::time_point deadline);
+  // Connects, not past `limit`; false when the scheduler cannot be reached
+  // within the time-out (then error() says why).
+  bool open(TimePoint limit = kNoLimit);
   void close();
   // Sends `request` (consumed) to `resource`, after it the whole of the file
-  // `document` (from offset 0; kNoDocument for none), and reads the answer.
-  // Null when none came; error() says why, and interrupted() or expired()
-  // tell a break or the deadline. Retries once with the user's local
-  // credentials when the scheduler asks for them; never prompts.
+  // `document` (from offset 0; kNoDocument for none), and reads the answer,
+  // none of it past `limit`. Null when none came; error() says why, and
+  // interrupted() or expired() tell a break or a step's time-out (or the
+  // limit). Retries once with the user's local credentials when the
+  // scheduler asks for them; never prompts.
   static constexpr int kNoDocument = -1;
   IppPtr send(ipp_t* request, const std::string& resource, int document,
-              ports::PortClock::time_point deadline);
+              TimePoint limit = kNoLimit);
 
-  // For libcups calls that take a connection; null when not open. Their
-  // requests are bounded as send() bounds its own, by the deadline last given.
+  // For libcups calls that take a connection; null when not open. Call
+  // startStep() before each: its request then has the time-out, as send()'s do.
   http_t* http() const { return http_; }
-  void setDeadline(ports::PortClock::time_point deadline) { deadline_ = deadline; }
+  void startStep() { stepEnd_ = std::min(ports::PortClock::now() + timeOut_, limit_); }
   // After such a call failed: error() says why, as after send(), and the
   // connection is closed.
   void noteFailure();
@@ -65,7 +72,9 @@ class CupsConnection {
 
   http_t* http_ = nullptr;
   std::function<bool()> breakAsked_;
-  ports::PortClock::time_point deadline_;
+  std::chrono::milliseconds timeOut_;
+  TimePoint limit_ = kNoLimit;
+  TimePoint stepEnd_;  // the step under way gives up here
   bool interrupted_ = false;
   bool expired_ = false;
   int readError_ = 0;  // the document could not be read

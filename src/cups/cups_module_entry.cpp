@@ -4,14 +4,17 @@
 
 #include "cups/cups_port.h"
 #include "cups/cups_printers.h"
+#include "paper/paper_sizes.h"
 
 using cdinsert::ports::CupsDocument;
 
 extern "C" cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const char* queue,
                                                                     const char* renderer,
                                                                     long long deadlineMs) {
+  // The paper the user's locale names, as cdinsert-render would take it.
   return new cdinsert::cups::CupsPort(document == 1 ? CupsDocument::kPdf : CupsDocument::kRaw,
-                                      queue, renderer, std::chrono::milliseconds(deadlineMs));
+                                      queue, renderer, cdinsert::paper::localePaper(),
+                                      std::chrono::milliseconds(deadlineMs));
 }
 
 extern "C" void cdinsertCupsKeepNamesIn(cdinsert::os::KeptNames* table) {

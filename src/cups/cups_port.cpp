@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "cups/cups_status.h"
-#include "cups/pdf_media.h"
 #include "os/kept_temporary.h"
 #include "os/message_text.h"
 #include "os/signals.h"
@@ -73,6 +72,27 @@ std::string keepFailure(int error) {
   return "cannot keep the job in a temporary file: " + os::errorText(error);
 }
 
+// Why a queue takes no job now, and the commands that let it print again:
+// "queue q is stopped and not accepting jobs (cupsenable q and cupsaccept q
+// let it print)".
+std::string refusalText(const std::string& queue, bool stopped, bool accepting,
+                        const std::string& told) {
+  std::vector<std::string> states, commands;
+  if (stopped) {
+    states.push_back("stopped");
+    commands.push_back("cupsenable " + queue);
+  }
+  if (!accepting) {
+    states.push_back("not accepting jobs");
+    commands.push_back("cupsaccept " + queue);
+  }
+  const auto both = [](const std::vector<std::string>& parts) {
+    return parts.size() == 1 ? parts[0] : parts[0] + " and " + parts[1];
+  };
+  return "queue " + queue + " is " + both(states) + (told.empty() ? "" : ": " + told) + " (" +
+         both(commands) + (commands.size() == 1 ? " lets" : " let") + " it print)";
+}
+
 // A folder of our own for the rendered PDF, removed with it, and by a fatal
 // signal with what it holds.
 class PrivateFolder {
@@ -103,12 +123,15 @@ class PrivateFolder {
 }  // namespace
 
 CupsPort::CupsPort(ports::CupsDocument document, std::string queue, std::string renderer,
-                   std::chrono::milliseconds deadline)
-    : ports::PortBase(prefixOf(document) + queue, deadline),
+                   const paper::Paper& paper, std::chrono::milliseconds deadline,
+                   std::chrono::milliseconds timeOut)
+    : ports::PortBase(prefixOf(document) + queue, timeOut),
       document_(document),
       queue_(std::move(queue)),
       renderer_(std::move(renderer)),
-      deadline_(deadline) {
+      paper_(paper),
+      deadline_(deadline),
+      connection_(timeOut) {
   // The byte's wait holds the break watch; a request looks at it often.
   connection_.watchBreaks([this] { return !cancelling_ && breakAsked(); });
 }
@@ -124,13 +147,11 @@ uint8_t CupsPort::deliver(uint8_t byte) {
 }
 
 uint8_t CupsPort::checkQueue() {
-  const auto deadline = ports::PortClock::now() + ports::kPortTimeOut;
-  if (!connection_.open(deadline)) return fail(kStatusIoError, connection_.error());
+  if (!connection_.open()) return fail(kStatusIoError, connection_.error());
   if (queue_.empty()) {
     if (const uint8_t status = findDefaultQueue(); status != kStatusReady) return status;
   }
-  IppPtr response =
-      connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument, deadline);
+  IppPtr response = connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument);
   if (!response) return schedulerFailed("cannot ask for queue " + queue_);
   if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
     return fail(kStatusIoError, "there is no CUPS queue " + queue_ + " (see cdinsert --printers)");
@@ -142,17 +163,22 @@ uint8_t CupsPort::checkQueue() {
 
 uint8_t CupsPort::judgeQueue(ipp_t* queue) {
   const auto reasons = ippTexts(queue, "printer-state-reasons");
+  const bool accepting = ippFlag(queue, "printer-is-accepting-jobs");
+  const bool stopped = ippNumber(queue, "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED;
+  if (accepting && !stopped) {
+    reasonsBefore_ = reasons;
+    return kStatusReady;
+  }
+  // What the queue says of itself, when it says anything: its message, else
+  // its reasons ("none" is no reason).
   const std::string message = os::printable(ippText(queue, "printer-state-message"), kMessageShown);
-  const std::string told = message.empty() ? reasonsText(reasons) : message;
-  if (!ippFlag(queue, "printer-is-accepting-jobs"))
-    return fail(kStatusIoError, "queue " + queue_ + " is not accepting jobs: " + told);
-  if (ippNumber(queue, "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED)
-    return fail(stoppedQueueStatus(reasons), "queue " + queue_ + " is stopped: " + told);
-  reasonsBefore_ = reasons;
-  return kStatusReady;
+  const std::string told = message.empty() ? reasonsText(reasonsAdded(reasons, {})) : message;
+  return fail(accepting ? stoppedQueueStatus(reasons) : kStatusIoError,
+              refusalText(queue_, stopped, accepting, told));
 }
 
 uint8_t CupsPort::findDefaultQueue() {
+  connection_.startStep();
   cups_dest_t* dest = cupsGetNamedDest(connection_.http(), nullptr, nullptr);
   if (!dest) {
     connection_.noteFailure();
@@ -166,39 +192,37 @@ uint8_t CupsPort::findDefaultQueue() {
   return kStatusReady;
 }
 
+// The renderer, and then the watch of the sent job, have the watch deadline
+// for each page; every request to the scheduler and every piece of the
+// upload has the port time-out of its own, so that a scheduler that stops
+// answering ends the job soon, however long the job.
 uint8_t CupsPort::completeJob() {
-  // One deadline for the whole end of the job (the renderer, the upload and
-  // the watch), the watch deadline for each page; every wait keeps to it.
-  const auto deadline = ports::PortClock::now() + jobDeadline();
-  waitUntil(deadline);
   if (const int error = spool_.finish()) return fail(kStatusIoError, keepFailure(error));
   os::UniqueFd pdf;
-  std::string media;
   if (document_ == ports::CupsDocument::kPdf) {
-    if (const uint8_t status = renderPdf(pdf, media); status != kStatusReady) return status;
+    waitUntil(ports::PortClock::now() + jobDeadline());
+    if (const uint8_t status = renderPdf(pdf); status != kStatusReady) return status;
   }
-  if (const uint8_t status = createJob(media, deadline); status != kStatusReady) return status;
+  if (const uint8_t status = createJob(); status != kStatusReady) return status;
   const int document = pdf.valid() ? pdf.get() : spool_.fd();
-  if (const uint8_t status = sendDocument(document, deadline); status != kStatusReady)
-    return status;
+  if (const uint8_t status = sendDocument(document); status != kStatusReady) return status;
+  const auto deadline = ports::PortClock::now() + jobDeadline();
+  waitUntil(deadline);
   return watchJob(deadline);
 }
 
-uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile, std::string& media) {
+uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile) {
   PrivateFolder folder;
   if (folder.path().empty()) return failWithError(kStatusIoError, errno);
   const std::string pdf = folder.path() + "/insert.pdf";
   ports::RendererProcess renderer;
-  if (const int error = renderer.start(renderer_, {"--pdf", "-o", pdf}))
+  if (const int error = renderer.start(renderer_, {"--pdf", "--paper", paper_.name, "-o", pdf}))
     return fail(kStatusIoError, "cannot start " + renderer_ + ": " + os::errorText(error));
   if (const uint8_t status = feedRenderer(renderer.input()); status != kStatusReady) return status;
   if (const int result = renderer.awaitExit(byteWait()); result != 0)
     return failWait(result, "renderer did not finish");
   if (const std::string failure = renderer.failure(); !failure.empty())
     return fail(kStatusIoError, failure);
-  const PdfMedia found = pdfMedia(pdf);
-  if (found.keyword.empty()) return fail(kStatusIoError, found.problem);
-  media = found.keyword;
   // Open before its folder goes: the file lives on while it is read.
   pdfFile.reset(open(pdf.c_str(), O_RDONLY | O_CLOEXEC));
   if (!pdfFile.valid()) return failWithError(kStatusIoError, errno);
@@ -226,17 +250,16 @@ uint8_t CupsPort::feedRenderer(int input) {
 // job that cdinsert can name and cancel. (Should the cancel fail too, the
 // scheduler drops the cut document, and aborts a job that has none once its
 // MultipleOperationTimeout has passed: it never prints.)
-uint8_t CupsPort::createJob(const std::string& media, ports::PortClock::time_point deadline) {
-  if (!connection_.open(deadline)) return fail(kStatusIoError, connection_.error());
+uint8_t CupsPort::createJob() {
+  if (!connection_.open()) return fail(kStatusIoError, connection_.error());
   ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "cdinsert");
-  if (!media.empty()) {
+  if (document_ == ports::CupsDocument::kPdf) {
     // Exactly the rendered page, never scaled to fit: the card is cut to size.
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
-    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, media.c_str());
+    ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, paper_.media);
   }
-  IppPtr response =
-      connection_.send(request, queueResource(queue_), CupsConnection::kNoDocument, deadline);
+  IppPtr response = connection_.send(request, queueResource(queue_), CupsConnection::kNoDocument);
   if (!response) return schedulerFailed("cannot make the job on queue " + queue_);
   if (!succeeded(response))
     return fail(kStatusIoError, "queue " + queue_ + " refused the job: " + cupsLastErrorString());
@@ -247,14 +270,14 @@ uint8_t CupsPort::createJob(const std::string& media, ports::PortClock::time_poi
 
 // Until this answers, the job is incomplete: whatever ends it early cancels
 // the job, so that part of an insert never prints.
-uint8_t CupsPort::sendDocument(int document, ports::PortClock::time_point deadline) {
+uint8_t CupsPort::sendDocument(int document) {
   if (breakAsked()) return cutShortByBreak();
   ipp_t* request = queueRequest(IPP_OP_SEND_DOCUMENT, queue_);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                formatOf(document_));
   ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-  IppPtr response = connection_.send(request, queueResource(queue_), document, deadline);
+  IppPtr response = connection_.send(request, queueResource(queue_), document);
   if (!response) {
     if (connection_.interrupted()) return cutShortByBreak();
     return schedulerFailed("cannot send the job to queue " + queue_);
@@ -268,12 +291,14 @@ uint8_t CupsPort::watchJob(ports::PortClock::time_point deadline) {
   for (;;) {
     JobView view{};
     if (!lookAtJob(deadline, view)) {
-      if (connection_.expired())
+      if (connection_.expired() && ports::PortClock::now() >= deadline)
         return jobFailed(kStatusTimeOut, "not done within " + os::durationText(jobDeadline()));
       return schedulerFailed("lost job " + std::to_string(jobId_));
     }
     if (const auto status = jobStatus(view)) {
-      return *status == kStatusReady ? kStatusReady : jobFailed(*status, describe(view));
+      if (*status != kStatusReady) return jobFailed(*status, describe(view));
+      printed_ = view.job == IPP_JSTATE_COMPLETED;
+      return kStatusReady;
     }
     if (byteWait().pause(kWatchPause) == ports::kBreakAsked) return leftQueued();
   }
@@ -288,6 +313,7 @@ bool CupsPort::lookAtJob(ports::PortClock::time_point deadline, JobView& view) {
   if (!printer) return false;
   stateMessage_ = os::printable(ippText(printer.get(), "printer-state-message"), kMessageShown);
   view.job = static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING));
+  view.jobReasons = ippTexts(job.get(), "job-state-reasons");
   view.printer =
       static_cast<ipp_pstate_t>(ippNumber(printer.get(), "printer-state", IPP_PSTATE_IDLE));
   view.reasons = ippTexts(printer.get(), "printer-state-reasons");
@@ -334,20 +360,25 @@ uint8_t CupsPort::cutShortByBreak() {
   return fail(kStatusTimeOut, job + ": a break came before it was sent whole; " + cancelJob());
 }
 
+std::string CupsPort::deliveredLine() const {
+  return "cdinsert: job " + std::to_string(jobId_) + " on " + os::printable(queue_, kMessageShown) +
+         ": " + (printed_ ? "printed" : "queued");
+}
+
 std::chrono::milliseconds CupsPort::jobDeadline() const {
   return deadline_ * static_cast<long>(std::max<std::size_t>(pages_, 1));
 }
 
 std::string CupsPort::cancelJob() {
-  const auto deadline = ports::PortClock::now() + kCupsCancelWait;
   // The break, if one is pending, must not cut this short: it is what
   // keeps the job from printing later by surprise.
   cancelling_ = true;
   ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, queue_);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  const auto limit = ports::PortClock::now() + kCupsCancelWait;
   IppPtr response;
-  if (connection_.http() || connection_.open(deadline))
-    response = connection_.send(request, "/jobs/", CupsConnection::kNoDocument, deadline);
+  if (connection_.http() || connection_.open(limit))
+    response = connection_.send(request, "/jobs/", CupsConnection::kNoDocument, limit);
   else
     ippDelete(request);
   cancelling_ = false;

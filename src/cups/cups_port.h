@@ -6,6 +6,7 @@
 #include "cups/cups_connection.h"
 #include "cups/cups_status.h"
 #include "cups/job_spool.h"
+#include "paper/paper_sizes.h"
 #include "ports/cups_deadline.h"
 #include "ports/port_base.h"
 
@@ -17,27 +18,34 @@ inline constexpr std::chrono::milliseconds kCupsCancelWait{5'000};
 // A CUPS queue (empty: the user's default destination). The queue is looked
 // at when the first byte comes; the bytes are collected, and the job is sent
 // and watched once it is complete, so its fate is the last byte's status.
+// A PDF job is rendered by `renderer` on `paper`, and the queue asked for
+// that paper. `deadline` is the watch deadline of one page; `timeOut` bounds
+// each request to the scheduler and each piece of the upload.
 class CupsPort final : public ports::PortBase {
  public:
   CupsPort(ports::CupsDocument document, std::string queue, std::string renderer,
-           std::chrono::milliseconds deadline = ports::kCupsWatchDeadline);
+           const paper::Paper& paper,
+           std::chrono::milliseconds deadline = ports::kCupsWatchDeadline,
+           std::chrono::milliseconds timeOut = ports::kPortTimeOut);
 
  private:
   uint8_t deliver(uint8_t byte) override;
   uint8_t completeJob() override;
   // A job never sent leaves nothing in CUPS; one sent is CUPS's.
   void release(bool) override { connection_.close(); }
+  // "cdinsert: job 12 on PDF: printed", or "queued" where the queue holds it.
+  std::string deliveredLine() const override;
 
   uint8_t checkQueue();
   // Whether the queue takes jobs now; remembers its reasons.
   uint8_t judgeQueue(ipp_t* queue);
   uint8_t findDefaultQueue();
-  // The PDF of the job, open in `pdfFile`, and its page size.
-  uint8_t renderPdf(os::UniqueFd& pdfFile, std::string& media);
+  // The PDF of the job, open in `pdfFile`.
+  uint8_t renderPdf(os::UniqueFd& pdfFile);
   // The collected stream, to the renderer's input.
   uint8_t feedRenderer(int input);
-  uint8_t createJob(const std::string& media, ports::PortClock::time_point deadline);
-  uint8_t sendDocument(int document, ports::PortClock::time_point deadline);
+  uint8_t createJob();
+  uint8_t sendDocument(int document);
   uint8_t watchJob(ports::PortClock::time_point deadline);
   // One look at the job and its printer; false when the scheduler gave no answer.
   bool lookAtJob(ports::PortClock::time_point deadline, JobView& view);
@@ -53,6 +61,7 @@ class CupsPort final : public ports::PortBase {
   ports::CupsDocument document_;
   std::string queue_;
   std::string renderer_;
+  const paper::Paper& paper_;
   std::chrono::milliseconds deadline_;
   CupsConnection connection_;
   bool checked_ = false;
@@ -61,6 +70,7 @@ class CupsPort final : public ports::PortBase {
   JobSpool spool_;
   std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
+  bool printed_ = false;     // the job completed, rather than held by the queue
   bool cancelling_ = false;  // a pending break must not cut the cancel short
 };
 

@@ -13,12 +13,16 @@ namespace cdinsert::cups {
 namespace {
 
 constexpr std::size_t kNameShown = 127;
+// How the scheduler describes a queue that has no driver: what it is sent
+// reaches the printer as it is.
+constexpr std::string_view kRawModel = "Local Raw Printer";
 
 // One destination as the scheduler describes it.
 struct Destination {
   std::string name;
   int state = IPP_PSTATE_IDLE;
   bool accepting = false;
+  bool raw = false;
 };
 
 std::string stateText(const Destination& d) {
@@ -48,6 +52,10 @@ std::vector<Destination> destinationsOf(ipp_t* response) {
       current.name = os::printable(ippGetString(a, 0, nullptr), kNameShown);
     if (attribute == "printer-state") current.state = ippGetInteger(a, 0);
     if (attribute == "printer-is-accepting-jobs") current.accepting = ippGetBoolean(a, 0);
+    if (attribute == "printer-make-and-model") {
+      const char* model = ippGetString(a, 0, nullptr);
+      current.raw = model && model == kRawModel;
+    }
   }
   close();
   return found;
@@ -65,21 +73,27 @@ std::string defaultName(CupsConnection& connection) {
 
 ipp_t* printersRequest() {
   static const char* const kWanted[] = {"printer-name", "printer-state",
-                                        "printer-is-accepting-jobs"};
+                                        "printer-is-accepting-jobs", "printer-make-and-model"};
   ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 std::size(kWanted), nullptr, kWanted);
   return request;
 }
 
+// The settings that print on `d`: the raw stream only where no driver
+// would turn it into something else (garbage, or a blank page).
+std::string settingsFor(const Destination& d) {
+  const std::string pdf = "print:" + d.name;
+  return d.raw ? "cups:" + d.name + " or " + pdf : pdf;
+}
+
 }  // namespace
 
 int listCupsPrinters(std::FILE* out, std::FILE* errors) {
-  CupsConnection connection;
-  const auto deadline = ports::PortClock::now() + ports::kPortTimeOut;
+  CupsConnection connection(ports::kPortTimeOut);
   IppPtr response;
-  if (connection.open(deadline))
-    response = connection.send(printersRequest(), "/", CupsConnection::kNoDocument, deadline);
+  if (connection.open())
+    response = connection.send(printersRequest(), "/", CupsConnection::kNoDocument);
   const bool noPrinters =
       response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
   if (!response ||
@@ -89,12 +103,12 @@ int listCupsPrinters(std::FILE* out, std::FILE* errors) {
   }
   const std::vector<Destination> destinations =
       noPrinters ? std::vector<Destination>{} : destinationsOf(response.get());
-  connection.setDeadline(deadline);
+  connection.startStep();
   const std::string chosen = defaultName(connection);
   for (const Destination& d : destinations) {
-    const char* name = d.name.c_str();
-    std::fprintf(out, "%s%s: %s; CDINSERT_PRINTER=cups:%s or print:%s\n", name,
-                 d.name == chosen ? " (default)" : "", stateText(d).c_str(), name, name);
+    std::fprintf(out, "%s%s: %s; CDINSERT_PRINTER=%s\n", d.name.c_str(),
+                 d.name == chosen ? " (default)" : "", stateText(d).c_str(),
+                 settingsFor(d).c_str());
   }
   if (destinations.empty())
     std::fputs("No CUPS destinations: add a queue with lpadmin (see the README).\n", out);

@@ -26,6 +26,14 @@ bool notAnswering(const std::vector<std::string>& reasons) {
   return anyStartsWith(reasons, {"offline", "connecting-to-device", "timed-out"});
 }
 
+// Held as asked for (job-hold-until, the queue's default or the job's):
+// the queue keeps it for later, as it should.
+bool heldByTheQueue(const JobView& view) {
+  return view.job == IPP_JSTATE_HELD &&
+         std::find(view.jobReasons.begin(), view.jobReasons.end(), "job-hold-until-specified") !=
+             view.jobReasons.end();
+}
+
 bool endedUndone(const JobView& view) {
   switch (view.job) {
     case IPP_JSTATE_HELD:
@@ -55,7 +63,7 @@ std::vector<std::string> reasonsAdded(const std::vector<std::string>& now,
 }
 
 std::optional<uint8_t> jobStatus(const JobView& view) {
-  if (view.job == IPP_JSTATE_COMPLETED) return kStatusReady;
+  if (view.job == IPP_JSTATE_COMPLETED || heldByTheQueue(view)) return kStatusReady;
   const std::vector<std::string> added = reasonsAdded(view.reasons, view.before);
   if (outOfPaper(added)) return kStatusOutOfPaper;
   const bool undone = endedUndone(view);

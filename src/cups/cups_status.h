@@ -26,10 +26,12 @@ struct JobView {
   std::vector<std::string> reasons;  // on the printer now
   std::vector<std::string> before;   // on the printer at the first byte
   bool pastDeadline;
+  std::vector<std::string> jobReasons = {};  // the job's job-state-reasons
 };
 
 // The job's status, or nothing while it should be watched further:
-// completed: ready; a new paper reason: out of paper at once; a job that
+// completed, or held where the queue holds its jobs until a time or a
+// release (job-hold-until): ready; a new paper reason: out of paper at once; a job that
 // ended otherwise (or waits on a queue that stopped), or the deadline: out of
 // paper for any paper reason still shown, even one older than the job (a
 // printer out of paper before the job never takes it), else time-out for a

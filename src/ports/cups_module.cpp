@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "ports/cups_module_entry.h"
 
@@ -18,21 +19,37 @@ struct CupsModule {
   std::string error;
 };
 
-// Beside the executable when it is there (the build tree), else in the
-// install folder, found from the executable so that an installed tree may
-// move as a whole.
-std::string modulePath() {
+// The folders the module is looked for in: beside the executable (the
+// build tree), then the install folder, found from the executable so that an
+// installed tree may move as a whole.
+std::vector<std::filesystem::path> moduleFolders() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::string(CDINSERT_MODULE_DIR) + "/" + kCupsModuleName;
-  const auto beside = self.parent_path() / kCupsModuleName;
-  if (std::filesystem::exists(beside, error)) return beside.string();
-  return (self.parent_path() / CDINSERT_MODULE_FROM_BIN / kCupsModuleName).lexically_normal();
+  if (error) return {CDINSERT_MODULE_DIR};
+  return {self.parent_path(), (self.parent_path() / CDINSERT_MODULE_FROM_BIN).lexically_normal()};
+}
+
+// Where the module was not found, and how to get it.
+std::string missingModule(const std::vector<std::filesystem::path>& folders) {
+  std::string where;
+  for (const auto& folder : folders) where += (where.empty() ? "" : " or ") + folder.string();
+  return std::string("cannot load the CUPS module: there is no ") + kCupsModuleName + " in " +
+         where + "; make builds it beside the program, make install installs it";
 }
 
 CupsModule loadModule() {
-  const std::string path = modulePath();
+  const auto folders = moduleFolders();
+  std::string path;
+  for (const auto& folder : folders) {
+    std::error_code error;
+    if (std::filesystem::exists(folder / kCupsModuleName, error)) {
+      path = folder / kCupsModuleName;
+      break;
+    }
+  }
+  if (path.empty()) return {nullptr, nullptr, missingModule(folders)};
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Found but not loadable, e.g. for a library it needs: dlerror names it.
   if (!handle) return {nullptr, nullptr, "cannot load the CUPS module: " + std::string(dlerror())};
   CupsModule module;
   module.makePort = reinterpret_cast<CupsMakePortEntry>(dlsym(handle, kCupsMakePortSymbol));

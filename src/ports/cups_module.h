@@ -9,9 +9,10 @@
 namespace cdinsert::ports {
 
 // The program's side of the CUPS module: it is loaded (RTLD_NOW, RTLD_LOCAL)
-// on first use only, so that a run printing elsewhere never loads libcups,
-// libqpdf and what they pull in. It is looked for beside the program's own
-// executable, then in the install folder.
+// on first use only, so that a run printing elsewhere never loads libcups
+// and what it pulls in. It is looked for beside the program's own
+// executable, then in the install folder; when it is in neither, the reason
+// names both and how to get it (make, make install).
 
 // A CUPS port on `queue` ("" the default destination), or, when the module
 // cannot be loaded, no port and a line saying why.

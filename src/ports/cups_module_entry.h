@@ -5,8 +5,8 @@
 #include "ports/system_printer_port.h"
 
 // The entry points of the CUPS module (cdinsert-cups.so), which holds
-// the code that needs libcups and libqpdf. The program looks them up by
-// these names once it has loaded the module, which stays loaded to the end.
+// the code that needs libcups. The program looks them up by these names
+// once it has loaded the module, which stays loaded to the end.
 
 extern "C" {
 

@@ -6,7 +6,8 @@
 namespace cdinsert::render {
 
 const char* const kHelpText =
-    "Usage: cdinsert-render [--pdf|--png] [-o OUT] [--complete-fd N] [FILE]\n"
+    "Usage: cdinsert-render [--pdf|--png] [-o OUT] [--paper A4|Letter]\n"
+    "                       [--complete-fd N] [FILE]\n"
     "       cdinsert-render --help | --version\n"
     "\n"
     "Renders an ESC/P printer stream, such as cdinsert sends or a file: port\n"
@@ -21,6 +22,8 @@ const char* const kHelpText =
     "  -o OUT     the file to write; without it, or with -o -, standard output,\n"
     "             where a PNG holds the first sheet only. Without --pdf or\n"
     "             --png the format follows the extension of OUT (.pdf or .png)\n"
+    "  --paper A4|Letter\n"
+    "             the sheet size; without it, the locale's (below)\n"
     "  --complete-fd N\n"
     "             put the output in place only once a byte can be read from\n"
     "             descriptor N after the stream has ended; end of file there\n"
@@ -73,6 +76,9 @@ class Parser {
       } else if (arg == "-o") {
         if (++i == args.size()) throw UsageError("-o needs a file name");
         output(args[i]);
+      } else if (arg == "--paper") {
+        if (++i == args.size()) throw UsageError("--paper needs A4 or Letter");
+        choosePaper(args[i]);
       } else if (arg == "--complete-fd") {
         if (++i == args.size()) throw UsageError("--complete-fd needs a descriptor number");
         completeFd(args[i]);
@@ -99,6 +105,11 @@ class Parser {
   void output(std::string_view path) {
     if (path.empty()) throw UsageError("-o needs a file name");
     command_.options.output = path == "-" ? "" : std::string(path);
+  }
+
+  void choosePaper(std::string_view name) {
+    command_.options.paper = paper::paperNamed(name);
+    if (!command_.options.paper) throw UsageError("--paper needs A4 or Letter");
   }
 
   void completeFd(std::string_view number) {

@@ -4,15 +4,18 @@
 #include <string_view>
 #include <vector>
 
+#include "paper/paper_sizes.h"
+
 namespace cdinsert::render {
 
 enum class Format { kPdf, kPng };
 
 struct Options {
   Format format = Format::kPdf;
-  std::string output;   // empty: standard output
-  std::string input;    // empty: standard input
-  int completeFd = -1;  // >= 0: a byte there confirms the stream is whole
+  std::string output;                   // empty: standard output
+  std::string input;                    // empty: standard input
+  int completeFd = -1;                  // >= 0: a byte there confirms the stream is whole
+  const paper::Paper* paper = nullptr;  // null: the locale's
 };
 
 struct Command {
@@ -27,7 +30,8 @@ struct UsageError : std::runtime_error {
 };
 
 // Reads the arguments after the program's name:
-// [--pdf|--png] [-o OUT] [--complete-fd N] [FILE], or --help, or --version. Throws UsageError.
+// [--pdf|--png] [-o OUT] [--paper A4|Letter] [--complete-fd N] [FILE], or
+// --help, or --version. Throws UsageError.
 Command parseCommandLine(const std::vector<std::string_view>& args);
 
 extern const char* const kHelpText;

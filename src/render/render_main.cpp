@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -46,7 +45,7 @@ bool confirmedWhole(int fd) {
 // Every sheet is drawn into files that stay temporaries until the stream has
 // ended and the last sheet is written; only then are they all put in place.
 void renderStream(const render::Options& options) {
-  const render::Paper& paper = render::localePaper();
+  const render::Paper& paper = options.paper ? *options.paper : paper::localePaper();
   const render::Typeface typeface(render::draftGrid());
   render::StreamInput input(options.input);
   const auto writer = options.format == render::Format::kPdf
@@ -81,7 +80,6 @@ void show(const char* text) {
 void run(const render::Command& command) {
   if (command.help) return show(render::kHelpText);
   if (command.version) return show(render::kVersionText);
-  std::setlocale(LC_PAPER, "");
   renderStream(command.options);
 }
 

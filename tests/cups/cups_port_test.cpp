@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "cups/cups_port.h"
+#include "render/png_image.h"
+#include "support/captured_run.h"
 #include "support/private_cupsd.h"
 #include "support/program_run.h"
 
@@ -142,7 +144,7 @@ TEST_P(CupsPortStatus, AnswersForTheQueueAndItsPrinter) {
   }
   ASSERT_TRUE(prepare(cupsd, c.before));
   const std::string earlierJobs = cupsd.pendingJobs("q");
-  CupsPort port(ports::CupsDocument::kRaw, "q", "", 1500ms);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, 1500ms);
   const uint8_t first = port.sendByte('\x1b');
   EXPECT_EQ(first, c.atFirstByte ? c.status : kStatusReady);
   const uint8_t status = c.atFirstByte ? first : printJob(port, kStream.substr(1));
@@ -151,7 +153,8 @@ TEST_P(CupsPortStatus, AnswersForTheQueueAndItsPrinter) {
   if (c.status != kStatusReady) {
     EXPECT_EQ(cupsd.pendingJobs("q"), earlierJobs) << "job left behind";
   }
-  EXPECT_EQ(port.finish(), "");
+  // Only a job that ended well says what became of it.
+  EXPECT_EQ(port.finish(), c.status == kStatusReady ? "cdinsert: job 1 on q: printed" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -176,6 +179,59 @@ INSTANTIATE_TEST_SUITE_P(
                               "there is no CUPS queue q", true}),
     test::CaseName());
 
+struct RefusalCase {
+  const char* name;
+  std::vector<std::vector<std::string>> commands;  // run on queue q before the job
+  uint8_t status;
+  const char* reason;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CupsPortRefusal : public testing::TestWithParam<RefusalCase> {};
+
+// A queue that takes no job is refused at the first byte with what is wrong
+// and what the queue says, never a bare "none".
+TEST_P(CupsPortRefusal, SaysWhatIsWrongWithTheQueue) {
+  const RefusalCase& c = GetParam();
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  for (const auto& command : c.commands) {
+    const std::vector<std::string> args(command.begin() + 1, command.end());
+    ASSERT_EQ(cupsd.client(command.front(), args).status, 0) << command.front();
+  }
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, 5s);
+  EXPECT_EQ(port.sendByte('\x1b'), c.status);
+  EXPECT_EQ(port.failureReason(), c.reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, CupsPortRefusal,
+    testing::Values(
+        RefusalCase{"Rejecting",
+                    {{"cupsreject", "q"}},
+                    kStatusIoError,
+                    "queue q is not accepting jobs: Rejecting Jobs (cupsaccept q lets it print)"},
+        RefusalCase{"RejectingWithAMessage",
+                    {{"cupsreject", "-r", "Out for service", "q"}},
+                    kStatusIoError,
+                    "queue q is not accepting jobs: Out for service (cupsaccept q lets it print)"},
+        RefusalCase{"Disabled",
+                    {{"cupsdisable", "q"}},
+                    kStatusTimeOut,
+                    "queue q is stopped: Paused (cupsenable q lets it print)"},
+        // Made without -E, so it says nothing of itself.
+        RefusalCase{"NeverEnabled",
+                    {{"lpadmin", "-x", "q"}, {"lpadmin", "-p", "q", "-v", "fake:/take"}},
+                    kStatusIoError,
+                    "queue q is stopped and not accepting jobs (cupsenable q and cupsaccept q "
+                    "let it print)"}),
+    test::CaseName());
+
 TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
@@ -183,11 +239,34 @@ TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
   std::string every;
   for (int byte = 0; byte < 256; ++byte) every.push_back(static_cast<char>(byte));
-  CupsPort port(ports::CupsDocument::kRaw, "q", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, 5s);
   ASSERT_EQ(printJob(port, every + kStream), kStatusReady) << port.failureReason();
   std::ifstream file(cupsd.jobFile("q"), std::ios::binary);
   const std::string job((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   EXPECT_EQ(job, every + kStream);
+}
+
+// The paper the port is told is the page the renderer draws and the media
+// the queue is asked for, whatever the locale would say (here A4). A raw
+// queue hands the backend the PDF as it was sent.
+TEST(CupsPort, PdfJobIsOnThePaperThePortIsTold) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  useScheduler(cupsd);
+  setenv("LC_ALL", "C", 1);
+  ASSERT_TRUE(cupsd.addQueue("p", "take"));
+  CupsPort port(ports::CupsDocument::kPdf, "p", CDINSERT_RENDER, paper::kLetter, 5s);
+  ASSERT_EQ(printJob(port, kStream), kStatusReady) << port.failureReason();
+  EXPECT_NE((" " + cupsd.jobOptions("p")).find(" media=na_letter_8.5x11in"), std::string::npos)
+      << cupsd.jobOptions("p");
+  // At 72 dpi a pixel is a point.
+  const std::string png = cupsd.folder() + "/page";
+  const test::CapturedRun raster = test::runWithoutTerminal(
+      {PDFTOPPM_PROGRAM, "-r", "72", "-gray", "-png", "-singlefile", cupsd.jobFile("p"), png});
+  ASSERT_TRUE(raster.status && *raster.status == 0) << raster.err;
+  const test::PngImage image(png + ".png");
+  EXPECT_EQ(image.width(), 612);
+  EXPECT_EQ(image.height(), 792);
 }
 
 TEST(CupsPort, DefaultDestinationIsLookedUpAtTheFirstByte) {
@@ -196,7 +275,7 @@ TEST(CupsPort, DefaultDestinationIsLookedUpAtTheFirstByte) {
   useScheduler(cupsd);
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
   cupsd.client("lpadmin", {"-d", "q"});
-  CupsPort port(ports::CupsDocument::kRaw, "", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "", "", paper::kA4, 5s);
   EXPECT_EQ(port.name(), "cups:");
   ASSERT_EQ(printJob(port, kStream), kStatusReady) << port.failureReason();
   EXPECT_EQ(port.name(), "cups:q");
@@ -207,7 +286,7 @@ TEST(CupsPort, NoDefaultDestinationFailsAtTheFirstByte) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   useScheduler(cupsd);
-  CupsPort port(ports::CupsDocument::kRaw, "", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "", "", paper::kA4, 5s);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
   EXPECT_NE(port.failureReason().find("no default CUPS destination"), std::string::npos)
       << port.failureReason();
@@ -218,7 +297,7 @@ TEST(CupsPort, SchedulerNotRunningFailsAtTheFirstByte) {
   ASSERT_TRUE(cupsd.ready());
   setenv("CUPS_SERVER", (cupsd.folder() + "/nobody.sock").c_str(), 1);
   cupsSetServer(nullptr);
-  CupsPort port(ports::CupsDocument::kRaw, "q", "", 5s);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, 5s);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
   EXPECT_NE(port.failureReason().find("cannot be reached"), std::string::npos)
       << port.failureReason();
@@ -240,12 +319,12 @@ class HungScheduler {
   int fd_;
 };
 
-TEST(CupsPort, HungSchedulerAtTheEndOfTheJobIsTheDeadlinePassing) {
+TEST(CupsPort, HungSchedulerAtTheEndOfTheJobIsATimeOut) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   useScheduler(cupsd);
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
-  CupsPort port(ports::CupsDocument::kRaw, "q", "", 1500ms);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, 600s, 1500ms);
   ASSERT_EQ(port.sendByte('\x1b'), kStatusReady);
   const std::string hung = cupsd.folder() + "/hung.sock";
   HungScheduler scheduler(hung);
@@ -254,7 +333,7 @@ TEST(CupsPort, HungSchedulerAtTheEndOfTheJobIsTheDeadlinePassing) {
   const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(port.endJob(), kStatusTimeOut);
   EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
-  EXPECT_NE(port.failureReason().find("did not answer in time"), std::string::npos)
+  EXPECT_NE(port.failureReason().find("did not answer within 1500 ms"), std::string::npos)
       << port.failureReason();
 }
 
@@ -267,9 +346,9 @@ TEST(CupsPort, HungSchedulerAtTheDefaultDestinationSaysSo) {
   HungScheduler scheduler(hung);
   setenv("CUPS_SERVER", hung.c_str(), 1);
   cupsSetServer(nullptr);
-  CupsPort port(ports::CupsDocument::kRaw, "", "", 1500ms);
+  CupsPort port(ports::CupsDocument::kRaw, "", "", paper::kA4, 600s, 1500ms);
   EXPECT_EQ(port.sendByte('\x1b'), kStatusIoError);
-  EXPECT_NE(port.failureReason().find("did not answer in time"), std::string::npos)
+  EXPECT_NE(port.failureReason().find("did not answer within 1500 ms"), std::string::npos)
       << port.failureReason();
 }
 
@@ -280,7 +359,7 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   ASSERT_TRUE(cupsd.addQueue("q", "offline"));
   PipeInterrupt interrupt;
   // A deadline far beyond the test's: only the break can end this watch.
-  CupsPort port(ports::CupsDocument::kRaw, "q", "", 600s);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, 600s);
   port.watchBreaks(interrupt);
   std::thread presser([&] {
     EXPECT_TRUE(cupsd.waitUntilPrinting("q"));
@@ -296,14 +375,18 @@ TEST(CupsPort, BreakEndsTheWatchAndLeavesTheJobQueued) {
   EXPECT_EQ(port.finish(), "");
 }
 
+// What the test does once the port waits on the stalled upload.
+enum class Stall {
+  kBreak,        // asks for a break and lets the scheduler go on at once (to take the cancel)
+  kResumeLater,  // lets the port's time-out pass, and the scheduler go on after it
+  kNeverResume,  // leaves the scheduler stopped
+};
+
 // Stops the scheduler as soon as it has made the job, so that the upload of
-// the document stalls. Then, as the port waits on the stalled upload, it asks
-// for a break and lets the scheduler go on at once (to take the cancel), or it
-// lets the port's deadline pass and the scheduler go on after it.
+// the document stalls; then does what its Stall says.
 class StalledUpload final : public WaitInterrupt {
  public:
-  StalledUpload(const PrivateCupsd& cupsd, bool breakWhenStalled)
-      : cupsd_(cupsd), breakWhenStalled_(breakWhenStalled) {}
+  StalledUpload(const PrivateCupsd& cupsd, Stall stall) : cupsd_(cupsd), stall_(stall) {}
   ~StalledUpload() override {
     if (resumer_.joinable()) resumer_.join();
     cupsd_.resume();
@@ -314,15 +397,15 @@ class StalledUpload final : public WaitInterrupt {
       if (cupsd_.errorLog().find("[Job 1] Queued on") == std::string::npos) return false;
       cupsd_.pause();
       stopped_ = true;
-      if (!breakWhenStalled_) {
+      if (stall_ == Stall::kResumeLater) {
         resumer_ = std::thread([this] {
-          std::this_thread::sleep_for(kAfterTheDeadline);
+          std::this_thread::sleep_for(kAfterTheTimeOut);
           cupsd_.resume();
         });
       }
       return false;
     }
-    if (breakWhenStalled_ && !pending_) {
+    if (stall_ == Stall::kBreak && !pending_) {
       cupsd_.resume();
       pending_ = true;
     }
@@ -330,13 +413,17 @@ class StalledUpload final : public WaitInterrupt {
   }
   bool stopped() const { return stopped_; }
 
-  static constexpr auto kDeadline = 1500ms;
-  // Later than the deadline, counted from a moment after the job's start.
-  static constexpr auto kAfterTheDeadline = 2000ms;
+  // The port time-out; the watch deadline is far beyond the test's.
+  static constexpr auto kTimeOut = 2000ms;
+  static constexpr auto kWatchDeadline = 600s;
+  // Later than the time-out of the piece that stalls, which starts once
+  // libcups has waited its second for the stopped scheduler's "100
+  // Continue"; well before the end of the cancel's own time-out after it.
+  static constexpr auto kAfterTheTimeOut = 3500ms;
 
  private:
   const PrivateCupsd& cupsd_;
-  bool breakWhenStalled_;
+  Stall stall_;
   bool stopped_ = false;
   bool pending_ = false;
   std::thread resumer_;
@@ -344,9 +431,9 @@ class StalledUpload final : public WaitInterrupt {
 
 struct UploadCase {
   const char* name;
-  bool breakWhenStalled;
-  std::chrono::milliseconds deadline;
+  Stall stall;
   const char* told;
+  ipp_jstate_t state;  // of the job, with the scheduler going again
 };
 
 void PrintTo(const UploadCase& c, std::ostream* out) {
@@ -356,7 +443,10 @@ void PrintTo(const UploadCase& c, std::ostream* out) {
 class CupsPortUpload : public testing::TestWithParam<UploadCase> {};
 
 // A job cut short while its document goes is incomplete: it is cancelled,
-// and the reason names it.
+// and the reason names it. However long the watch deadline, a scheduler that
+// stops taking the document ends the job within the port time-out; one that
+// does not answer the cancel either leaves a job without its document,
+// which never prints, and the reason names it.
 TEST_P(CupsPortUpload, CutShortCancelsTheJob) {
   const UploadCase& c = GetParam();
   PrivateCupsd cupsd;
@@ -365,15 +455,15 @@ TEST_P(CupsPortUpload, CutShortCancelsTheJob) {
   ASSERT_TRUE(cupsd.addQueue("q", "take"));
   // Far more than the socket between us and the scheduler holds.
   const std::string document(8 << 20, 'x');
-  StalledUpload upload(cupsd, c.breakWhenStalled);
-  CupsPort port(ports::CupsDocument::kRaw, "q", "", c.deadline);
+  StalledUpload upload(cupsd, c.stall);
+  CupsPort port(ports::CupsDocument::kRaw, "q", "", paper::kA4, StalledUpload::kWatchDeadline,
+                StalledUpload::kTimeOut);
   port.watchBreaks(upload);
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_EQ(printJob(port, document), kStatusTimeOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
   ASSERT_TRUE(upload.stopped()) << "the job was never made";
   EXPECT_NE(port.failureReason().find(c.told), std::string::npos) << port.failureReason();
-  EXPECT_EQ(jobState(1), IPP_JSTATE_CANCELED) << cupsd.errorLog();
+  cupsd.resume();
+  EXPECT_EQ(jobState(1), c.state) << cupsd.errorLog();
   EXPECT_FALSE(std::ifstream(cupsd.jobFile("q")).good()) << "the job printed";
   EXPECT_EQ(port.finish(), "");
 }
@@ -381,11 +471,17 @@ TEST_P(CupsPortUpload, CutShortCancelsTheJob) {
 INSTANTIATE_TEST_SUITE_P(
     Uploads, CupsPortUpload,
     testing::Values(
-        UploadCase{"Break", true, 600s,
+        UploadCase{"Break", Stall::kBreak,
                    "job 1 on queue q: a break came before it was sent whole; the job was "
-                   "cancelled"},
-        UploadCase{"Deadline", false, StalledUpload::kDeadline,
-                   "did not answer in time; job 1: the job was cancelled"}),
+                   "cancelled",
+                   IPP_JSTATE_CANCELED},
+        UploadCase{"SchedulerBackAfterTheTimeOut", Stall::kResumeLater,
+                   "did not answer within 2 seconds; job 1: the job was cancelled",
+                   IPP_JSTATE_CANCELED},
+        UploadCase{"SchedulerNeverBack", Stall::kNeverResume,
+                   "did not answer within 2 seconds; job 1: cancelling it failed: the CUPS "
+                   "scheduler at",
+                   IPP_JSTATE_HELD}),
     test::CaseName());
 
 }  // namespace

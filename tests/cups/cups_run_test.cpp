@@ -34,13 +34,17 @@ std::vector<std::string> withCupsd(const PrivateCupsd& cupsd, std::vector<std::s
 }
 
 // The typical answers: NLQ, a title, two cover lines; then the closing
-// screen. A printer says nothing on standard error; a file says where it is.
-testing::AssertionResult printTypicalInsert(ProgramRun& run, bool toFile = false) {
+// screen, and the run's end. A CUPS job says on standard error what became
+// of it (`told`); a file says where it is.
+testing::AssertionResult printTypicalInsert(ProgramRun& run, const char* told = nullptr) {
   for (auto step : {run.answerQuality("y"), run.enterTitle("Hello World"), run.answerCount("2"),
                     run.enterCoverLine(1, kCoverLines[0]), run.enterCoverLine(2, kCoverLines[1])})
     if (!step) return step;
   if (auto closing = run.terminal.waitForText(15, kFoldHint); !closing) return closing;
-  return toFile ? run.terminal.exitsWith(0) : run.endsCleanly();
+  if (auto exited = run.terminal.exitsWith(0); !exited || !told) return exited;
+  if (auto restored = run.terminalRestored(); !restored) return restored;
+  if (run.terminal.errorOutput() == told) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "stderr: " << run.terminal.errorOutput();
 }
 
 TEST(CupsRun, RawJobHoldsExactlyTheBytesTheFilePortWrites) {
@@ -50,10 +54,10 @@ TEST(CupsRun, RawJobHoldsExactlyTheBytesTheFilePortWrites) {
   const std::string file = cupsd.folder() + "/insert.prn";
   {
     ProgramRun run({"CDINSERT_PRINTER=file:" + file});
-    ASSERT_TRUE(printTypicalInsert(run, true));
+    ASSERT_TRUE(printTypicalInsert(run));
   }
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
-  ASSERT_TRUE(printTypicalInsert(run));
+  ASSERT_TRUE(printTypicalInsert(run, "cdinsert: job 1 on q: printed\n"));
   const std::string written = readWhole(file);
   EXPECT_TRUE(sameBytes(expectedInsert("y", "Hello World", kCoverLines).bytes, written));
   EXPECT_TRUE(sameBytes(written, readWhole(cupsd.jobFile("q"))));
@@ -66,7 +70,7 @@ TEST(CupsRun, EmptyQueueMeansTheUsersDefaultDestination) {
   ASSERT_TRUE(cupsd.addQueue("mine", "take"));
   cupsd.client("lpadmin", {"-d", "q"});
   ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:", "PRINTER=mine"}));
-  ASSERT_TRUE(printTypicalInsert(run));
+  ASSERT_TRUE(printTypicalInsert(run, "cdinsert: job 1 on mine: printed\n"));
   EXPECT_TRUE(sameBytes(expectedInsert("y", "Hello World", kCoverLines).bytes,
                         readWhole(cupsd.jobFile("mine"))));
 }
@@ -181,7 +185,7 @@ TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
   ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
       << describeStatus(run.status) << "\n"
       << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "cdinsert: job 1 on q: printed\n");
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
   // Looked at every 200 ms or so all the while, not as fast as the scheduler answers.
@@ -190,6 +194,28 @@ TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
   for (std::size_t at = 0; (at = log.find("Get-Job-Attributes", at)) != std::string::npos; ++at)
     ++looks;
   EXPECT_LT(looks, 40u);
+}
+
+// A queue that holds its jobs until they are released (job-hold-until)
+// takes the job: it ends well, and the line says the job waits there.
+TEST(CupsRun, AJobTheQueueHoldsIsToldAsQueuedByBothFrontEnds) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "take"));
+  ASSERT_EQ(cupsd.client("lpadmin", {"-p", "q", "-o", "job-hold-until-default=indefinite"}).status,
+            0);
+  {
+    ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=cups:q"}));
+    ASSERT_TRUE(printTypicalInsert(run, "cdinsert: job 1 on q: queued\n"));
+  }
+  const CapturedRun run = runWithoutTerminal({kProgram, "--title", "Title", "--printer", "cups:q"},
+                                             cupsd.environment());
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
+      << describeStatus(run.status) << "\n"
+      << run.err;
+  EXPECT_EQ(run.err, "cdinsert: job 2 on q: queued\n");
+  EXPECT_NE(cupsd.pendingJobs("q"), "");
+  EXPECT_FALSE(std::ifstream(cupsd.jobFile("q")).good()) << "a held job printed";
 }
 
 // A job is some two thousand times larger than the list it is made from:
@@ -294,16 +320,53 @@ TEST(CupsRun, AFatalSignalWhileThePdfIsRenderedLeavesNoFolder) {
 constexpr double kDpi = 300;
 constexpr double kMillimetre = kDpi / 25.4;
 
-TEST(CupsRun, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
+struct PaperCase {
+  const char* name;
+  const char* locale;    // LC_PAPER
+  const char* media;     // asked of the queue
+  double width, height;  // of the page, in mm
+};
+
+void PrintTo(const PaperCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CupsPaper : public testing::TestWithParam<PaperCase> {};
+
+// The locale's paper is the page the renderer draws and the media the queue
+// is asked for: A4 in the C locale, Letter in en_US, whatever the queue's
+// own default (Letter).
+TEST_P(CupsPaper, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
+  const PaperCase& c = GetParam();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   ASSERT_TRUE(cupsd.addQueue("p", "take", true));
-  ProgramRun run(withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", "LC_PAPER=C"}));
-  ASSERT_TRUE(printTypicalInsert(run));
+  std::vector<std::string> env =
+      withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", std::string("LC_PAPER=") + c.locale});
+  if (std::string(c.locale) != "C") {
+    const std::string locales = cupsd.folder() + "/locales";
+    std::filesystem::create_directory(locales);
+    if (std::system(
+            ("localedef -i en_US -f UTF-8 '" + locales + "/" + c.locale + "' >/dev/null 2>&1")
+                .c_str()) != 0) {
+      GTEST_SKIP() << "localedef cannot build " << c.locale << " here";
+    }
+    // With LOCPATH set, glibc's newlocale keeps its search path allocated,
+    // and p11-kit (below libcups) makes a locale at its start that way.
+    const std::string suppressions = cupsd.folder() + "/lsan.supp";
+    std::ofstream(suppressions) << "leak:__argz_add_sep\n";
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    env.push_back("LOCPATH=" + locales);
+    env.push_back(std::string("LSAN_OPTIONS=") + (lsan != nullptr ? lsan : "") +
+                  ":suppressions=" + suppressions + ":print_suppressions=0");
+  }
+  ProgramRun run(env);
+  ASSERT_TRUE(printTypicalInsert(run, "cdinsert: job 1 on p: printed\n"));
   const std::string pdf = cupsd.jobFile("p");
   // Asked for at 100 % on the PDF's own page, never fitted to the page.
   const std::string options = " " + cupsd.jobOptions("p");
-  for (const char* option : {" print-scaling=none", " media=iso_a4_210x297mm"})
+  for (const std::string& option :
+       {std::string(" print-scaling=none"), " media=" + std::string(c.media)})
     EXPECT_NE(options.find(option), std::string::npos) << option << " in" << options;
   EXPECT_EQ(options.find("fit-to-page"), std::string::npos) << options;
   const std::string png = cupsd.folder() + "/page";
@@ -311,9 +374,8 @@ TEST(CupsRun, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
       runWithoutTerminal({PDFTOPPM_PROGRAM, "-r", "300", "-gray", "-png", "-singlefile", pdf, png});
   ASSERT_TRUE(raster.status && *raster.status == 0) << raster.err;
   PngImage image(png + ".png");
-  // The C locale's paper is A4, which the queue (Letter unless told) was asked for.
-  EXPECT_NEAR(image.width(), 210 * kMillimetre, 3);
-  EXPECT_NEAR(image.height(), 297 * kMillimetre, 3);
+  EXPECT_NEAR(image.width(), c.width * kMillimetre, 3);
+  EXPECT_NEAR(image.height(), c.height * kMillimetre, 3);
   // Down column 40, right of the text: the four rules; across the front
   // panel: its two edges.
   const auto rules =
@@ -324,6 +386,12 @@ TEST(CupsRun, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
   EXPECT_NEAR((edges[1] - edges[0]) / kMillimetre, 116.8, 0.2);
   EXPECT_NEAR((rules[3] - rules[0]) / kMillimetre, 150.3, 0.2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Papers, CupsPaper,
+                         testing::Values(PaperCase{"A4", "C", "iso_a4_210x297mm", 210, 297},
+                                         PaperCase{"Letter", "en_US.UTF-8", "na_letter_8.5x11in",
+                                                   215.9, 279.4}),
+                         CaseName());
 
 }  // namespace
 }  // namespace cdinsert::test

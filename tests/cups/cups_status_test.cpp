@@ -32,7 +32,7 @@ const Reasons kNoReasons{"none"};
 const Reasons kPaperOut{"media-empty-error"};
 
 // Each look: the job, the printer, its reasons now and at the first byte,
-// whether the deadline has passed; then the status.
+// whether the deadline has passed, the job's reasons; then the status.
 INSTANTIATE_TEST_SUITE_P(
     Looks, JobStatusTable,
     testing::Values(
@@ -85,6 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
              {IPP_JSTATE_CANCELED, kIdle, kNoReasons, {}, false},
              kStatusIoError},
         Look{"Held", {IPP_JSTATE_HELD, kIdle, kNoReasons, {}, false}, kStatusIoError},
+        Look{"HeldForAuthentication",
+             {IPP_JSTATE_HELD, kIdle, kNoReasons, {}, false, {"cups-held-for-authentication"}},
+             kStatusIoError},
+        // The queue (or the job) asks for it to wait until a time or a release.
+        Look{"HeldByTheQueue",
+             {IPP_JSTATE_HELD, kIdle, kNoReasons, {}, false, {"job-hold-until-specified"}},
+             kStatusReady},
         Look{"JobStopped", {IPP_JSTATE_STOPPED, kIdle, kNoReasons, {}, false}, kStatusIoError},
         Look{
             "QueueStopped", {IPP_JSTATE_PENDING, kStopped, {"paused"}, {}, false}, kStatusIoError}),

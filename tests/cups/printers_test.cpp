@@ -10,6 +10,8 @@
 namespace cdinsert::test {
 namespace {
 
+// The raw stream only for a raw queue; a queue with a driver (here a PPD)
+// would print it as garbage or a blank page.
 TEST(Printers, ListsEachDestinationWithStateDefaultAndSetting) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
@@ -22,7 +24,7 @@ TEST(Printers, ListsEachDestinationWithStateDefaultAndSetting) {
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
   EXPECT_EQ(run.out,
             "epson: stopped; CDINSERT_PRINTER=cups:epson or print:epson\n"
-            "laser (default): idle; CDINSERT_PRINTER=cups:laser or print:laser\n");
+            "laser (default): idle; CDINSERT_PRINTER=print:laser\n");
   EXPECT_EQ(run.err, "");
 }
 

@@ -52,10 +52,19 @@ TEST(CommandLine, Refused) {
       {"-o", ""},           //
       {"--pdf", "--png"},   //
       {"--pdf", "a.prn", "b.prn"},
+      {"--pdf", "--paper"},
+      {"--pdf", "--paper", "A5"},
   };
   for (const auto& args : refused) {
     EXPECT_THROW(parseCommandLine(args), UsageError) << (args.empty() ? "" : args[0]);
   }
+}
+
+// The paper a caller names; without it the renderer takes the locale's.
+TEST(CommandLine, PaperByName) {
+  EXPECT_EQ(parseCommandLine({"--pdf", "--paper", "letter"}).options.paper, &paper::kLetter);
+  EXPECT_EQ(parseCommandLine({"--paper", "A4", "-o", "x.png"}).options.paper, &paper::kA4);
+  EXPECT_EQ(parseCommandLine({"--pdf"}).options.paper, nullptr);
 }
 
 TEST(NumberedPath, SheetNumberBeforeTheExtension) {

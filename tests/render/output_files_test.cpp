@@ -227,7 +227,7 @@ TEST_F(OutputFiles, HelpAndVersionOnStandardOutput) {
   help.closeInput();
   EXPECT_EQ(help.wait(), 0);
   EXPECT_TRUE(help.standardOutput().starts_with(
-      "Usage: cdinsert-render [--pdf|--png] [-o OUT] [--complete-fd N] [FILE]\n"));
+      "Usage: cdinsert-render [--pdf|--png] [-o OUT] [--paper A4|Letter]\n"));
   RenderProcess version(folder_.path, {"--version"});
   version.closeInput();
   EXPECT_EQ(version.wait(), 0);
