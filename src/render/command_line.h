@@ -10,9 +10,10 @@ enum class Format { kPdf, kPng };
 
 struct Options {
   Format format = Format::kPdf;
-  std::string output;   // empty: standard output
-  std::string input;    // empty: standard input
-  int completeFd = -1;  // >= 0: a byte there confirms the stream is whole
+  std::string output;  // empty: standard output
+  std::string input;   // empty: standard input
+  int completeFd =
+      -1;  // >= 0: a byte there confirms the stream is whole; the last file is named there
 };
 
 struct Command {
