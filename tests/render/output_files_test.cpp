@@ -42,6 +42,26 @@ TEST_F(OutputFiles, PngSheetsNumberedAfterTheFirst) {
   EXPECT_EQ(files(), (std::vector<std::string>{"out-2.png", "out-3.png", "out.png"}));
 }
 
+// Each sheet is written whole and closed before the next is drawn, so that a
+// job of many sheets needs no more descriptors than a job of one.
+TEST_F(OutputFiles, ManySheetsUnderALowLimitOfOpenFiles) {
+  constexpr int kSheets = 10;
+  std::string stream;
+  for (int sheet = 0; sheet < kSheets; ++sheet) stream += "A\f";
+  std::ofstream(path("many.prn")) << stream;
+  // The limit in a shell of its own, which then becomes the renderer.
+  const std::string output =
+      commandOutput("sh -c 'ulimit -n 10 && exec \"$0\" -o \"$1\" \"$2\"' '" CDINSERT_RENDER "' '" +
+                    path("many.png") + "' '" + path("many.prn") + "' 2>&1; echo \"status $?\"");
+  EXPECT_EQ(output, "status 0\n");
+  std::vector<std::string> expected{"many.png", "many.prn"};
+  for (int sheet = 2; sheet <= kSheets; ++sheet)
+    expected.push_back("many-" + std::to_string(sheet) + ".png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files(), expected);
+  EXPECT_TRUE(readFile(path("many-10.png")).starts_with(kPngSignature));
+}
+
 // No ink: no file, an earlier one kept, and a run that says so and fails.
 TEST_F(OutputFiles, NothingPrintedWritesNothing) {
   for (const std::string name : {"out.pdf", "out.png", "-"}) {

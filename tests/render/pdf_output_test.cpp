@@ -121,6 +121,24 @@ TEST_F(PdfOutput, SizeLinearInThePages) {
   }
 }
 
+// The document goes to its file as it is drawn: the memory a job needs does
+// not grow with its pages.
+TEST_F(PdfOutput, MemoryFlatInThePages) {
+  long peakKib[2] = {};
+  for (const int pages : {10, 2000}) {
+    std::string stream;
+    for (int page = 0; page < pages; ++page) stream += "A\f";
+    RenderProcess run(folder_.path, {"-o", folder_.path + "/pages.pdf"});
+    run.write(stream);
+    run.closeInput();
+    ASSERT_EQ(run.wait(), 0);
+    peakKib[pages == 10 ? 0 : 1] = run.peakKib();
+  }
+  EXPECT_EQ(pdfInfo(folder_.path + "/pages.pdf", "Pages"), "2000");
+  // A document held in memory would need some 19 MB more for 2,000 pages.
+  EXPECT_LT(peakKib[1], peakKib[0] + 2048) << "KiB for 10 pages: " << peakKib[0];
+}
+
 TEST_F(PdfOutput, OnePagePerSheet) {
   EXPECT_EQ(pdfInfo(render("A\fB\f\r\nC"), "Pages"), "3");
 }
