@@ -1,19 +1,21 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 namespace cdinsert::files {
 
 // The name of a temporary being written, kept where a signal handler can
 // reach it without allocating or locking, so that a fatal signal can remove
-// the temporary before the program dies (removeTemporariesInHaste). At most
-// kPlaces names are kept at a time; a name beyond them is not kept.
+// the temporary before the program dies (removeTemporariesInHaste). Any
+// number of names may be kept at a time (a renderer keeps one for each sheet
+// until all are put in place); their places come kPlaces at a time.
 class KeptTemporary {
  public:
   static constexpr int kPlaces = 8;
 
   KeptTemporary() = default;
   explicit KeptTemporary(const std::string& path);
-  KeptTemporary(KeptTemporary&& other) noexcept : place_(other.place_) { other.place_ = -1; }
+  KeptTemporary(KeptTemporary&& other) noexcept : place_(other.place_) { other.place_ = nullptr; }
   KeptTemporary& operator=(KeptTemporary&& other) noexcept;
   KeptTemporary(const KeptTemporary&) = delete;
   KeptTemporary& operator=(const KeptTemporary&) = delete;
@@ -23,7 +25,7 @@ class KeptTemporary {
   void forget() noexcept;
 
  private:
-  int place_ = -1;
+  std::atomic<char*>* place_ = nullptr;
 };
 
 // Removes every temporary whose name is kept now. Async-signal-safe: it only

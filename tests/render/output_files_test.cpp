@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "files/kept_temporary.h"
 #include "render/render_process.h"
 
 namespace cdinsert::test {
@@ -233,6 +236,23 @@ TEST_F(OutputFiles, AFatalSignalLeavesNoTemporary) {
     EXPECT_EQ(files(), std::vector<std::string>{"out.png"}) << "signal " << signal;
   }
   EXPECT_EQ(readFile(path("out.png")), kEarlier);
+}
+
+// However many sheets wait as temporaries, a fatal signal removes them all:
+// more than one block of the places their names are kept in.
+TEST_F(OutputFiles, AFatalSignalLeavesNoTemporaryOfManySheets) {
+  constexpr size_t kSheets = files::KeptTemporary::kPlaces + 4;
+  std::string stream;
+  for (size_t sheet = 0; sheet < kSheets; ++sheet) stream += "A\f";
+  RenderProcess render(folder_.path, {"-o", path("many.png")});
+  render.write(stream);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (files().size() < kSheets && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(files().size(), kSheets) << "every sheet drawn, as a temporary";
+  render.signal(SIGUSR1);
+  EXPECT_EQ(render.wait(), -1);
+  EXPECT_EQ(files(), std::vector<std::string>{});
 }
 
 TEST_F(OutputFiles, WholeRunReplacesTheEarlierFile) {
