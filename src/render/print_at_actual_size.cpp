@@ -39,7 +39,7 @@ std::string_view referenceAfter(std::string_view dictionary, std::string_view ke
 
 }  // namespace
 
-std::string printAtActualSizeUpdate(std::string_view tail, std::uint64_t tailStart) {
+std::string printAtActualSizeUpdate(std::string_view tail, std::uint64_t fileSize) {
   const size_t startXref = tail.rfind("startxref");
   const size_t trailer = tail.rfind("trailer", startXref);
   if (startXref == std::string_view::npos || trailer == std::string_view::npos)
@@ -64,7 +64,7 @@ std::string printAtActualSizeUpdate(std::string_view tail, std::uint64_t tailSta
   std::string update = header + "\n";
   update.append(tail.substr(open, 2)).append(kPreference);
   update.append(tail.substr(open + 2, close + 2 - open - 2)).append("\nendobj\n");
-  const std::uint64_t objectAt = tailStart + tail.size();
+  const std::uint64_t objectAt = fileSize;
   const std::uint64_t xrefAt = objectAt + update.size();
   const std::string_view number = root.substr(0, root.find(' '));
   const std::string_view generation = root.substr(root.rfind(' ') + 1);
