@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -121,6 +122,15 @@ TEST_F(PdfOutput, SizeLinearInThePages) {
   }
 }
 
+// The renderer's environment with AddressSanitizer (in the tree built with
+// it) giving freed memory back at once rather than holding it in quarantine,
+// so that its peak is the memory the renderer holds.
+std::vector<std::string> memoryAsFreed() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {"LC_ALL=C", std::string("ASAN_OPTIONS=") + (options ? options : "") +
+                          ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
+}
+
 // The document goes to its file as it is drawn: the memory a job needs does
 // not grow with its pages.
 TEST_F(PdfOutput, MemoryFlatInThePages) {
@@ -128,7 +138,7 @@ TEST_F(PdfOutput, MemoryFlatInThePages) {
   for (const int pages : {10, 2000}) {
     std::string stream;
     for (int page = 0; page < pages; ++page) stream += "A\f";
-    RenderProcess run(folder_.path, {"-o", folder_.path + "/pages.pdf"});
+    RenderProcess run(folder_.path, {"-o", folder_.path + "/pages.pdf"}, memoryAsFreed());
     run.write(stream);
     run.closeInput();
     ASSERT_EQ(run.wait(), 0);
