@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   struct rusage usage;
   if (wait4(child, &status, 0, &usage) != child) return 1;
   const double wall = now() - start;
-  fprintf(stderr, "{\"wall_s\": %.6f, \"peak_kib\": %ld, \"status\": %d}\n", wall,
-          usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  fprintf(stderr, "{\"wall_s\": %.6f, \"peak_kib\": %ld, \"status\": %d}\n", wall, usage.ru_maxrss,
+          WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;
 }
