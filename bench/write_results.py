@@ -73,13 +73,41 @@ WHY = {
         "the read finds the answer; more than two calls a byte means reads that found "
         "nothing and polls (src/ports/descriptor_io.cpp readByte), or calls the "
         "channel makes around each byte (src/print/printer_channel.cpp)."),
-    "png_cpu": (
+    "png_time": (
         "A grayscale sheet is one byte a pixel (an A8 surface, src/render/png_writer.cpp) "
-        "written by libpng with the Sub filter only (src/render/png_encoder.cpp); most of its "
-        "time is zlib. Could improve: a lower compression level, or 1-bit pixels."),
+        "written by libpng with the Sub filter and zlib's run-length strategy "
+        "(src/render/png_encoder.cpp); the rest of the process is loading cairo, fontconfig "
+        "and the faces (src/render/typeface.cpp). Could improve: 1-bit pixels, or the "
+        "near-letter-quality faces looked up only when a sheet uses them."),
     "png_memory": (
-        "A sheet's memory is its A8 surface (2480 x 3508 bytes on A4) and libpng's row "
-        "buffers. Could improve: draw and write the sheet in bands."),
+        "A sheet's memory is its A8 surface (2480 x 3508 bytes on A4), libpng's row buffers "
+        "and the libraries' pages. Could improve: draw and write the sheet in bands."),
+    "png_limit": (
+        "Each sheet's file is written whole and closed before the next is drawn "
+        "(src/render/png_writer.cpp, OutputFile::close); a failure here means the sheets "
+        "hold descriptors again."),
+    "pdf_memory": (
+        "cairo writes each page to the file as it is drawn (src/render/pdf_writer.cpp); what "
+        "it writes while finishing is kept for the incremental update "
+        "(src/render/print_at_actual_size.cpp), and grows by its cross-reference entries. "
+        "More means the document is held again."),
+    "pdf_writes": (
+        "The renderer's output goes through a 64 kB buffer (src/render/output_file.cpp); "
+        "smaller writes mean something writes around it."),
+    "stdout_waits": (
+        "`-o -` writes each byte first and waits only when the pipe has no room "
+        "(src/ports/stdout_port.cpp); a wait a byte means it waits first again."),
+    "stdout_time": (
+        "Beyond the byte writer's one write a byte, cdinsert reads the CSV, builds each "
+        "insert's stream and passes each byte through the channel and the port "
+        "(src/print/printer_channel.cpp, src/ports/stdout_port.cpp)."),
+    "pdf_job": (
+        "Each of the job's bytes is handed to the renderer's pipe in a write of its own (a "
+        "printer byte is handed over when the channel's send returns; about 200,000 writes "
+        "for 100 inserts, which alone cost what the plain program's whole run costs on this "
+        "machine), and the renderer draws each sheet cell by cell through cairo, whose "
+        "number printing is most of its own time (src/render/page_painter.cpp). Could "
+        "improve: fewer path elements a sheet (one rule for a run of box-drawing cells)."),
     "hostile_time": (
         "Each look of text on a sheet goes to cairo in one call (src/render/page_painter.cpp "
         "paintPage), so a sheet costs what its characters cost; most of the time is zlib "
@@ -219,24 +247,85 @@ def print_rows(program):
                 WHY["print_calls"])]
 
 
+def ms(seconds):
+    return f"{seconds * 1000:.0f} ms"
+
+
+def png_rows(render):
+    sheet, plain = render["png_sheet"]["renderer"], render["png_sheet"]["plain"]
+    ratio = sheet["wall_s"] / plain["wall_s"]
+    peak = sheet["peak_bytes"] / 1e6
+    limit = render["png_limit"]
+    completed = limit["status"] == 0 and limit["files"] == limit["records"]
+    told = (f"completed: {limit['files']} files in {limit['wall_s']:.1f} s" if completed else
+            f"failed (status {limit['status']}, {limit['files']} files): {limit['stderr']}")
+    return [
+        Row("PNG sheet of the typical insert at 300 dpi, whole process (cdinsert-render on "
+            "its stream, spawn to exit, one CPU), against the plain cairo + libpng program "
+            f"(medians of {sheet['runs']} alternating runs; worst {ms(sheet['worst_s'])} "
+            f"and {ms(plain['worst_s'])})",
+            f"{ratio:.2f} × ({ms(sheet['wall_s'])} against {ms(plain['wall_s'])})",
+            "≤ 1.0 ×", ratio <= 1.0, over_by(ratio, 1.0, "×"), WHY["png_time"]),
+        Row("PNG sheet: peak memory of the whole process (wait4; the plain program: "
+            f"{plain['peak_bytes'] / 1e6:.1f} MB)", f"{peak:.1f} MB", "< 16 MB", peak < 16,
+            over_by(peak, 16, "MB"), WHY["png_memory"]),
+        Row(f"PNG job of {limit['records']} inserts (`--from`, `-o many.png`) under a limit of "
+            f"{limit['limit']} open files", told, "completes", completed, "it did not complete",
+            WHY["png_limit"]),
+    ]
+
+
+def pdf_rows(render):
+    memory = render["pdf_memory"]
+    small_records, large_records = sorted(memory, key=int)
+    small, large = memory[small_records]["peak_bytes"], memory[large_records]["peak_bytes"]
+    memory_ratio = large / small
+    writes = render["pdf_writes"]
+    average = writes["bytes"] / max(writes["writes"], 1)
+    job, plain = render["pdf_job"]["cdinsert"], render["pdf_job"]["plain"]
+    job_ratio = job["wall_s"] / plain["wall_s"]
+    return [
+        Row(f"PDF job of {int(large_records):,} inserts, peak memory of the whole job (wait4 of "
+            f"cdinsert: the largest of it and its renderer; {small_records} inserts: "
+            f"{small / 1e6:.1f} MB)",
+            f"{large / 1e6:.1f} MB ({memory_ratio:.2f} ×, {(large - small) / 1e6:+.1f} MB)",
+            f"≤ 1.3 × {small_records} inserts", memory_ratio <= 1.3,
+            over_by(memory_ratio, 1.3, "×"), WHY["pdf_memory"]),
+        Row(f"Renderer's writes for a 100-page PDF (perf stat: {writes['writes']} writes for "
+            f"{writes['bytes']:,} bytes): bytes a write", f"{average / 1000:.1f} kB", "≥ 4 kB",
+            average >= 4000, f"under by {4 - average / 1000:.2f} kB", WHY["pdf_writes"]),
+        Row("100-insert PDF, whole job (cdinsert and its renderer, one CPU), against the plain "
+            f"cairo program writing the same sheets (medians of {job['runs']} alternating runs)",
+            f"{job_ratio:.2f} × ({ms(job['wall_s'])} against {ms(plain['wall_s'])})", "≤ 1.5 ×",
+            job_ratio <= 1.5, over_by(job_ratio, 1.5, "×"), WHY["pdf_job"]),
+    ]
+
+
+def stdout_rows(render):
+    out = render["standard_output"]
+    job, bare = out["cdinsert"], out["byte_writer"]
+    ratio = job["wall_s"] / bare["wall_s"]
+    return [
+        Row(f"`-o -`, 100 inserts into a pipe: waits (poll) for its {out['bytes']:,} bytes "
+            "(perf stat)", f"{out['waits']:,} (one every "
+            f"{out['bytes'] / out['waits']:,.0f} bytes)" if out["waits"] else "0",
+            "≤ 1 every 20 bytes", out["waits"] * 20 <= out["bytes"],
+            f"{out['waits']:,} waits", WHY["stdout_waits"]),
+        Row("`-o -`, 100 inserts into a pipe, whole process, one CPU with its reader, against "
+            "a program writing the same bytes one at a time (medians of "
+            f"{job['runs']} alternating runs)",
+            f"{ratio:.2f} × ({ms(job['wall_s'])} against {ms(bare['wall_s'])})", "≤ 1.5 ×",
+            ratio <= 1.5, over_by(ratio, 1.5, "×"), WHY["stdout_time"]),
+    ]
+
+
 def render_rows(render):
-    gray, colour = render["png"]["gray"], render["png"]["colour"]
-    cpu_ratio = gray["cpu_s_per_page"] / colour["cpu_s_per_page"]
-    memory_ratio = gray["page_peak_bytes"] / colour["page_peak_bytes"]
     whole, tenth = render["hostile"], render["hostile_tenth"]
     per_page = whole["wall_s"] / whole["pages"]
     tenth_per_page = tenth["wall_s"] / tenth["pages"]
     bytes_per_page = whole["output_bytes"] / whole["pages"]
     tenth_bytes_per_page = tenth["output_bytes"] / tenth["pages"]
-    return [
-        Row("PNG sheet of the typical insert at 300 dpi, grayscale: CPU a sheet (median; the "
-            f"colour way it replaced, same run: {colour['cpu_s_per_page'] * 1000:.0f} ms)",
-            f"{gray['cpu_s_per_page'] * 1000:.0f} ms ({cpu_ratio:.2f} ×)", "≤ 0.5 × colour",
-            cpu_ratio <= 0.5, over_by(cpu_ratio, 0.5, "×"), WHY["png_cpu"]),
-        Row("PNG sheet: peak memory a sheet adds (the colour way: "
-            f"{colour['page_peak_bytes'] / 1e6:.1f} MB)",
-            f"{gray['page_peak_bytes'] / 1e6:.1f} MB ({memory_ratio:.2f} ×)", "≤ 0.35 × colour",
-            memory_ratio <= 0.35, over_by(memory_ratio, 0.35, "×"), WHY["png_memory"]),
+    return png_rows(render) + pdf_rows(render) + stdout_rows(render) + [
         Row(f"4 MB of text to PDF ({whole['pages']:,} pages, one CPU): wall time "
             f"(CPU {whole['cpu_s']:.2f} s)", f"{whole['wall_s']:.2f} s", "< 10 s",
             whole["wall_s"] < 10, over_by(whole["wall_s"], 10, "s"), WHY["hostile_time"]),
@@ -354,7 +443,7 @@ HOW = """\
   and waits for the error 14 line and the exit. CPU is the process's total
   (`wait4`) less the figure before the paste, so it also holds the error
   screen, the terminal's restoration and the exit; the bytes are everything
-  written from the paste to the exit. Median of 5 runs.
+  written from the paste to the exit. Median of {pastes} runs.
 - **Terminal output against ncurses**: the dialogue runs on the in-memory
   stand-ins (tests/fakes) with each key of a typical run (NLQ, a title, two
   cover lines) typed on its own; every screen the console asks the terminal to
@@ -391,13 +480,41 @@ HOW = """\
   raw_syscalls:sys_enter` in one more run of each: for cdinsert from just
   before the last Enter to its exit (the job, its dots and the closing screen),
   for the bare loop its whole process; each is divided by the job's bytes.
-- **PNG sheet**: `bench_png_page` draws the typical insert's sheet (NLQ, a
-  title, two cover lines) five times in one process pinned to one CPU, either
-  through the renderer's PNG writer to `/dev/null` (grayscale) or into an
-  RGB24 surface written by cairo's PNG writer (the colour way it replaced),
-  with the same page painter; CPU is the thread's for one sheet (median), the
-  memory `VmHWM` at the end less `VmRSS` before the first sheet. The two ways
-  alternate three times and the medians are compared.
+- **Whole processes** (`render_bench.py`): every program is started through
+  `bench_measured_run`, a small launcher that forks, execs and `wait4`s it:
+  wall time from its start to its exit, peak memory as `wait4` gives it (the
+  largest of the process and the children it waited for, so a job's renderer
+  counts; nothing is subtracted, and none of the benchmark's own memory is
+  counted, as a process forked from Python would count it from before its
+  exec). Everything runs pinned to one CPU, the launcher, the program, its
+  renderer and a pipe's reader alike, so that the scheduler decides nothing.
+  Each comparison runs its two sides alternately, once each to warm the
+  caches and then {rounds} times, and compares the medians.
+- **PNG sheet**: the typical insert's stream (NLQ, a title, two cover lines,
+  saved by `cdinsert -o typical.prn`) rendered by `cdinsert-render -o
+  sheet.png`, against `bench_plain_sheets png`, a plain C program built here
+  with cairo and libpng: it paints the same insert cell by cell (the frame's
+  box-drawing cells, the title in both end strips and two cover lines in
+  double width, the cut and fold marks) on an A8 surface at 300 dpi and
+  writes it as 8-bit grayscale with libpng's defaults.
+- **PNG job under a limit of open files**: `cdinsert --from` a 100-record file
+  to `many.png` with `RLIMIT_NOFILE` at {limit}; it must end well with all 100
+  files.
+- **PDF job memory**: `cdinsert --from` files of {small} and {large} records
+  (the command-line file below) to one PDF each; the peak memory of each
+  whole job.
+- **Renderer's writes**: `perf stat -e syscalls:sys_enter_write` of
+  `cdinsert-render` making the 100-page PDF from the saved stream of the
+  100-record file; on success it writes nothing but the file, so its bytes
+  over the writes are the bytes a write.
+- **`-o -`**: `cdinsert --from` the 100-record file with `-o -` into a pipe
+  that `cat` empties, against `bench_byte_writer` writing the same bytes
+  (saved from one run) one `write` at a time into the same kind of pipe; the
+  waits are the poll, ppoll, select and pselect6 calls `perf stat` counts in
+  one more run of cdinsert.
+- **100-insert PDF job**: `cdinsert --from` the 100-record file to a PDF (the
+  whole job: cdinsert and its renderer), against `bench_plain_sheets pdf 100`,
+  the plain program's same sheets written by cairo's PDF surface to a file.
 - **Hostile input**: `render_bench.py` writes 4,000,000 bytes of base64 text
   (lines of 76 characters, fixed seed) and runs the built `cdinsert-render -o
   FILE.pdf` on it, pinned to one CPU; wall time from the spawn to the exit,
@@ -407,13 +524,13 @@ HOW = """\
 - **Command line**: `program_bench.py` runs the built `cdinsert` with the
   insert options in a new session with standard input from /dev/null (no
   terminal at all), pinned, with the renderer it starts, to one CPU, and times
-  the run from its spawn to its exit (the PDF written); median of 5 runs. The
+  the run from its spawn to its exit (the PDF written); median of {cli_runs} runs. The
   100-record file has a header row and quoted titles; the PDF's pages are
   counted with qpdf.
 """
 
 
-def write(rows, machine, out):
+def write(rows, machine, how, out):
     lines = ["# Benchmark results", "",
              f"Written by `make bench` on {datetime.date.today().isoformat()}. "
              "Speed targets are measured here and never in the tests.", "",
@@ -428,7 +545,7 @@ def write(rows, machine, out):
         lines.append("None: every target is met on this machine.")
     for row in misses:
         lines.append(f"- **{row.what}**: {row.figure}, {row.over}. {row.why}")
-    lines += ["", HOW]
+    lines += ["", HOW.format(**how)]
     with open(out, "w") as f:
         f.write("\n".join(lines))
 
@@ -450,7 +567,11 @@ def main():
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
             render_rows(render) + command_line_rows(program))
-    write(rows, machine_lines(micro, args.build), args.out)
+    memory = sorted(render["pdf_memory"], key=int)
+    how = {"rounds": render["pdf_job"]["cdinsert"]["runs"], "limit": render["png_limit"]["limit"],
+           "small": memory[0], "large": f"{int(memory[1]):,}",
+           "cli_runs": len(program["cli_one_s"]), "pastes": len(program["paste_cpu_s"])}
+    write(rows, machine_lines(micro, args.build), how, args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)
 

@@ -138,23 +138,24 @@ std::optional<std::string> WholeFile::openTemporary(const std::string& target, B
   return os::errorText(EEXIST);
 }
 
-std::optional<std::string> WholeFile::commit() {
-  if (fd_ < 0) return os::errorText(EBADF);
-  if (temporary_.empty()) {
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) return os::errorText(errno);
-    return std::nullopt;
-  }
+std::optional<std::string> WholeFile::close() {
+  if (fd_ < 0) return std::nullopt;
   std::optional<std::string> problem;
-  if (fsync(fd_) != 0 && errno != EINVAL) problem = os::errorText(errno);
-  if (!problem && ::close(fd_) != 0 && errno != EINTR)
-    problem = os::errorText(errno);
-  else if (problem)
-    ::close(fd_);
+  if (!temporary_.empty() && fsync(fd_) != 0 && errno != EINVAL) problem = os::errorText(errno);
+  if (::close(fd_) != 0 && errno != EINTR && !problem) problem = os::errorText(errno);
   fd_ = -1;
-  if (!problem && rename(temporary_.c_str(), target_.c_str()) != 0) problem = os::errorText(errno);
-  if (problem) unlink(temporary_.c_str());
+  if (problem) abandon();
+  return problem;
+}
+
+std::optional<std::string> WholeFile::commit() {
+  if (auto problem = close()) return problem;
+  if (temporary_.empty()) return std::nullopt;
+  std::optional<std::string> problem;
+  if (rename(temporary_.c_str(), target_.c_str()) != 0) {
+    problem = os::errorText(errno);
+    unlink(temporary_.c_str());
+  }
   kept_.forget();
   temporary_.clear();
   return problem;

@@ -38,9 +38,15 @@ class WholeFile {
   // The descriptor to write to; -1 when nothing is open.
   int fd() const { return fd_; }
   bool isOpen() const { return fd_ >= 0; }
-  // Flushes what was written to the disk and puts it in place (or just
-  // closes a FIFO or device). Nothing is open afterwards, whatever happened;
-  // after a failure the target is as it was.
+  // Flushes what was written to the disk and closes the descriptor; a
+  // temporary stays, closed, until commit() puts it in place, so that a
+  // writer of many files needs one descriptor at a time. After a failure
+  // the temporary is gone and the target is as it was. Nothing open:
+  // nothing to do.
+  std::optional<std::string> close();
+  // Closes what is still open, as close() does, and puts the temporary in
+  // place (a FIFO or device is just closed). Nothing is open afterwards,
+  // whatever happened; after a failure the target is as it was.
   std::optional<std::string> commit();
   // Closes and removes the temporary; the target stays as it was.
   void abandon() noexcept;

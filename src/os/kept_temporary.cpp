@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <memory>
 
 namespace cdinsert::os {
 
@@ -15,13 +16,27 @@ std::atomic<KeptNames*> gNames{&gOwnNames};
 static_assert(std::atomic<char*>::is_always_lock_free);
 static_assert(std::atomic<KeptNames*>::is_always_lock_free);
 
-std::atomic<char*>* placeFor(char* name,
-                             std::array<std::atomic<char*>, KeptNames::kPlaces>& places) {
+static_assert(std::atomic<KeptNames::Block*>::is_always_lock_free);
+
+std::atomic<char*>* placeFor(char* name, KeptNames::Places& places) {
   for (auto& place : places) {
     char* empty = nullptr;
     if (place.compare_exchange_strong(empty, name)) return &place;
   }
   return nullptr;
+}
+
+// A place in the first block with room, linking in a new block when all are full.
+std::atomic<char*>* placeFor(char* name, KeptNames::Block& first) {
+  for (KeptNames::Block* block = &first;;) {
+    if (std::atomic<char*>* place = placeFor(name, block->names)) return place;
+    KeptNames::Block* next = block->next.load();
+    if (next == nullptr) {
+      auto added = std::make_unique<KeptNames::Block>();
+      if (block->next.compare_exchange_strong(next, added.get())) next = added.release();
+    }
+    block = next;
+  }
 }
 
 // What the folder holds, then the folder; the entries are read by the
@@ -59,7 +74,7 @@ KeptTemporary::KeptTemporary(const std::string& path, Kind kind) {
   char* name = new char[path.size() + 1];
   std::memcpy(name, path.c_str(), path.size() + 1);
   KeptNames& names = keptNames();
-  place_ = placeFor(name, kind == Kind::kFile ? names.files : names.folders);
+  place_ = kind == Kind::kFile ? placeFor(name, names.files) : placeFor(name, names.folders);
   if (!place_) delete[] name;
 }
 
@@ -79,8 +94,10 @@ void KeptTemporary::forget() noexcept {
 
 void removeTemporariesInHaste() noexcept {
   KeptNames& names = keptNames();
-  for (const auto& name : names.files) {
-    if (const char* path = name.load()) unlink(path);
+  for (const KeptNames::Block* block = &names.files; block; block = block->next.load()) {
+    for (const auto& name : block->names) {
+      if (const char* path = name.load()) unlink(path);
+    }
   }
   for (const auto& name : names.folders) {
     if (const char* path = name.load()) removeFolderInHaste(path);

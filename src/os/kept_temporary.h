@@ -10,9 +10,17 @@ namespace cdinsert::os {
 // them before the program dies (removeTemporariesInHaste).
 struct KeptNames {
   static constexpr int kPlaces = 8;
+  using Places = std::array<std::atomic<char*>, kPlaces>;
+  // Places for files come in blocks that are linked in whole and never freed,
+  // so that a handler walking them sees every block complete: a renderer
+  // keeps one name for each sheet until all are put in place.
+  struct Block {
+    Places names{};
+    std::atomic<Block*> next{nullptr};
+  };
   // Each place holds a name of its own, or nothing; a handler only loads.
-  std::array<std::atomic<char*>, kPlaces> files{};
-  std::array<std::atomic<char*>, kPlaces> folders{};
+  Block files;
+  Places folders{};
 };
 
 // The table in use. A module loaded into the program carries a copy of this
@@ -22,8 +30,8 @@ KeptNames& keptNames();
 void keepNamesIn(KeptNames& table);
 
 // One kept name: a file, or a private folder that goes with whatever is in
-// it. At most KeptNames::kPlaces of each kind are kept at a time; a name
-// beyond them is not kept.
+// it. Any number of files may be kept at a time; at most KeptNames::kPlaces
+// folders, and a folder beyond them is not kept.
 class KeptTemporary {
  public:
   enum class Kind { kFile, kFolder };

@@ -64,16 +64,23 @@ uint8_t RenderPort::failRenderer() {
   const int result = process_.awaitExit(byteWait());
   if (result != 0) return failWait(result, "renderer did not finish");
   const std::string failure = process_.failure();
-  return failure.empty() ? kStatusReady : fail(kStatusIoError, failure);
+  if (!failure.empty()) return fail(kStatusIoError, failure);
+  lastFile_ = process_.lastFile();
+  return kStatusReady;
 }
 
 void RenderPort::release(bool) {
   process_.stop();
 }
 
+// A PNG job of several sheets names its first file and its last.
 std::string RenderPort::deliveredLine() const {
-  return "cdinsert: the insert is in " + os::printable(outputPath_, kLongestPath) +
-         "; print it at actual size (100 %), not \"fit to page\"";
+  const std::string first = os::printable(outputPath_, kLongestPath);
+  if (lastFile_.empty() || lastFile_ == outputPath_)
+    return "cdinsert: the insert is in " + first +
+           "; print it at actual size (100 %), not \"fit to page\"";
+  return "cdinsert: the inserts are in " + first + " to " + os::printable(lastFile_, kLongestPath) +
+         "; print them at actual size (100 %), not \"fit to page\"";
 }
 
 }  // namespace cdinsert::ports

@@ -34,6 +34,7 @@ class RenderPort final : public PortBase {
   std::string renderer_;
   RendererProcess process_;
   ByteWriter writer_ = writeWithoutSignals;
+  std::string lastFile_;  // as the renderer told it
 };
 
 }  // namespace cdinsert::ports

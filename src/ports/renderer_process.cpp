@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::size_t kErrorTail = 4096;
 constexpr std::size_t kErrorLineLimit = 200;
+// The most of a file's name the renderer's answer may hold.
+constexpr std::size_t kLongestName = 16384;
 // How often an exit is looked for where the system cannot signal it.
 constexpr std::chrono::milliseconds kExitLook{10};
 // How long a renderer told to stop has to go before it is killed.
@@ -129,11 +131,12 @@ int RendererProcess::start(const std::string& program, const std::vector<std::st
 }
 
 int RendererProcess::awaitExit(PortWait& wait) {
-  if (complete_.valid()) {
+  if (complete_.valid() && !confirmed_) {
     const char whole = 1;
     while (send(complete_.get(), &whole, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
     }
-    complete_.reset();
+    shutdown(complete_.get(), SHUT_WR);
+    confirmed_ = true;
   }
   input_.reset();
   while (!reaped()) {
@@ -147,6 +150,15 @@ std::string RendererProcess::failure() const {
   if (WIFEXITED(status_) && WEXITSTATUS(status_) == 0) return "";
   const std::string line = lastErrorLine();
   return "renderer failed (" + exitText(status_) + ")" + (line.empty() ? "" : ": " + line);
+}
+
+std::string RendererProcess::lastFile() const {
+  std::string name;
+  char buffer[kErrorTail];
+  for (ssize_t got; complete_.valid() && name.size() < kLongestName &&
+                    (got = recv(complete_.get(), buffer, sizeof buffer, MSG_DONTWAIT)) > 0;)
+    name.append(buffer, static_cast<std::size_t>(got));
+  return name;
 }
 
 void RendererProcess::stop() {

@@ -34,6 +34,9 @@ class RendererProcess {
   // After an exit: "" when it was clean, else what went wrong, e.g.
   // "renderer failed (exit status 1): cannot write x.pdf".
   std::string failure() const;
+  // After a clean exit: the last file the renderer put in place, as it told
+  // it; "" when it told nothing.
+  std::string lastFile() const;
   // Ends a renderer still running: SIGTERM to its group, so that it writes
   // nothing more and removes what it has not put in place, then SIGKILL if
   // it has not gone within a moment.
@@ -47,7 +50,9 @@ class RendererProcess {
   pid_t pid_ = -1;
   int status_ = 0;
   os::UniqueFd input_;
-  os::UniqueFd complete_;  // a byte here tells the renderer its input is whole
+  os::UniqueFd
+      complete_;  // a byte here tells the renderer its input is whole; its last file comes back
+  bool confirmed_ = false;
   os::UniqueFd errors_;
   os::UniqueFd exited_;  // readable once the renderer has exited, where the system offers it
 };

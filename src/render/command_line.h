@@ -14,7 +14,8 @@ struct Options {
   Format format = Format::kPdf;
   std::string output;                   // empty: standard output
   std::string input;                    // empty: standard input
-  int completeFd = -1;                  // >= 0: a byte there confirms the stream is whole
+  int completeFd = -1;                  // >= 0: a byte there confirms the stream is whole,
+                                        // and the last file is named there
   const paper::Paper* paper = nullptr;  // null: the locale's
 };
 

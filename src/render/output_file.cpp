@@ -13,22 +13,40 @@ std::string outputName(const std::string& path) {
   return path.empty() ? "standard output" : path;
 }
 
-OutputFile::OutputFile(const std::string& path) : name_(outputName(path)) {
+OutputFile::OutputFile(const std::string& path)
+    : name_(outputName(path)), toStandardOutput_(path.empty()) {
   if (path.empty()) return;
   if (const auto problem = file_.open(path, files::WholeFile::Blocking::kBlocking)) fail(*problem);
 }
 
 void OutputFile::write(const unsigned char* data, size_t length) {
-  if (file_.isOpen()) return writeAll(file_.fd(), data, length);
+  if (file_.isOpen() && held_.size() + length > kBufferSize) {
+    flush();
+    if (length >= kBufferSize) return writeAll(file_.fd(), data, length);
+  }
+  if (held_.capacity() < kBufferSize) held_.reserve(kBufferSize);
   held_.append(reinterpret_cast<const char*>(data), length);
 }
 
+void OutputFile::flush() {
+  writeAll(file_.fd(), reinterpret_cast<const unsigned char*>(held_.data()), held_.size());
+  held_.clear();
+}
+
+void OutputFile::close() {
+  if (!file_.isOpen()) return;
+  flush();
+  std::string().swap(held_);
+  if (const auto problem = file_.close()) fail(*problem);
+}
+
 void OutputFile::commit() {
-  if (!file_.isOpen()) {
+  if (toStandardOutput_) {
     writeAll(STDOUT_FILENO, reinterpret_cast<const unsigned char*>(held_.data()), held_.size());
     held_.clear();
     return;
   }
+  close();
   if (const auto problem = file_.commit()) fail(*problem);
 }
 

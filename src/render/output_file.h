@@ -10,18 +10,25 @@
 namespace cdinsert::render {
 
 // Where a PDF or PNG goes, written whole or not at all. A file is written as
-// a temporary beside it (files::WholeFile) and put in place by commit();
-// standard output (an empty path) gets the bytes, held until then, at
-// commit(). A file never committed leaves nothing behind. Failures throw
-// RenderError naming the file and the system's reason.
+// a temporary beside it (files::WholeFile), in writes of kBufferSize, and
+// put in place by commit(); close() may come first, so that a run of many
+// files holds one descriptor at a time. Standard output (an empty path) gets
+// the bytes, held until then, at commit(). A file never committed leaves
+// nothing behind. Failures throw RenderError naming the file and the
+// system's reason.
 class OutputFile {
  public:
+  static constexpr size_t kBufferSize = 64 * 1024;
+
   explicit OutputFile(const std::string& path);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   const std::string& name() const { return name_; }
   void write(const unsigned char* data, size_t length);
+  // Writes what is held and closes the file, which stays a temporary until
+  // commit(); standard output keeps its bytes until then.
+  void close();
   void commit();
 
   // A cairo_write_func_t for writing through cairo's stream functions with
@@ -32,11 +39,13 @@ class OutputFile {
 
  private:
   [[noreturn]] void fail(const std::string& reason) const;
+  void flush();
   void writeAll(int fd, const unsigned char* data, size_t length) const;
 
   std::string name_;
+  bool toStandardOutput_;
   files::WholeFile file_;
-  std::string held_;  // what standard output gets at commit
+  std::string held_;  // what the file gets at the next flush, standard output at commit
   std::exception_ptr failure_;
 };
 

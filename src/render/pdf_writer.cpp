@@ -1,5 +1,6 @@
 #include <cairo-pdf.h>
 
+#include <cstdint>
 #include <optional>
 
 #include "render/cairo_owned.h"
@@ -17,13 +18,11 @@ void check(cairo_status_t status) {
   if (status != CAIRO_STATUS_SUCCESS) throw RenderError(cairo_status_to_string(status));
 }
 
-// cairo draws the document into memory; it goes to its file with the
-// preference for printing at actual size added.
-cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
+// cairo writes each page to the file as it is drawn, so the document is never
+// held whole; what it writes while finishing (the fonts, the catalog, the
+// cross-reference table) is also kept, for the update that asks for printing
+// at actual size: all but the middle of the table, which grows with the
+// pages and which the update does not need.
 class PdfWriter : public PageWriter {
  public:
   PdfWriter(const std::string& path, const Paper& paper, const Typeface& typeface)
@@ -40,15 +39,19 @@ class PdfWriter : public PageWriter {
       paintPage(cr.p, page, typeface_);
       cairo_show_page(cr.p);
     }
+    file_->throwIfFailed();
     check(cairo_surface_status(surface_));
   }
 
   void finish() override {
     if (!surface_) return;
+    finishing_ = true;
     cairo_surface_finish(surface_);
+    file_->throwIfFailed();
     check(cairo_surface_status(surface_));
-    writeForPrintingAtActualSize(document_, *file_);
-    document_.clear();
+    const std::string update = printAtActualSizeUpdate(tail_, written_);
+    file_->write(reinterpret_cast<const unsigned char*>(update.data()), update.size());
+    std::string().swap(tail_);
   }
 
   void commit() override {
@@ -58,18 +61,43 @@ class PdfWriter : public PageWriter {
  private:
   void open() {
     file_.emplace(path_);
-    surface_ =
-        cairo_pdf_surface_create_for_stream(collect, &document_, paper_.width, paper_.height);
+    surface_ = cairo_pdf_surface_create_for_stream(toFile, this, paper_.width, paper_.height);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "cdinsert-render");
     check(cairo_surface_status(surface_));
+  }
+
+  static cairo_status_t toFile(void* closure, const unsigned char* data, unsigned int length) {
+    auto* self = static_cast<PdfWriter*>(closure);
+    self->written_ += length;
+    if (self->finishing_) self->keep(data, length);
+    return OutputFile::cairoWrite(&*self->file_, data, length);
+  }
+
+  void keep(const unsigned char* data, unsigned int length) {
+    static constexpr std::string_view kTable = "endobj\nxref\n";
+    tail_.append(reinterpret_cast<const char*>(data), length);
+    if (tableAt_ == std::string::npos) {
+      const size_t from = searched_ > kTable.size() ? searched_ - kTable.size() : 0;
+      searched_ = tail_.size();
+      tableAt_ = tail_.find(kTable, from);
+      if (tableAt_ == std::string::npos) return;
+      tableAt_ += kTable.size();
+    }
+    if (tail_.size() - tableAt_ > 2 * kTrailerRoom)
+      tail_.erase(tableAt_, tail_.size() - tableAt_ - kTrailerRoom);
   }
 
   std::string path_;
   const Paper& paper_;
   const Typeface& typeface_;
   std::optional<OutputFile> file_;
-  std::string document_;
   cairo_surface_t* surface_ = nullptr;
+  std::uint64_t written_ = 0;
+  bool finishing_ = false;
+  std::string tail_;                    // what cairo writes while finishing, but the table's middle
+  size_t searched_ = 0;                 // how far tail_ was looked through for the table
+  size_t tableAt_ = std::string::npos;  // where the table's entries start in tail_
+  static constexpr size_t kTrailerRoom = 16 * 1024;  // more than the trailer takes
 };
 
 }  // namespace

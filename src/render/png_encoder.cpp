@@ -1,6 +1,7 @@
 #include "render/png_encoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <exception>
@@ -55,7 +56,10 @@ bool encode(png_structp png, png_infop info, cairo_surface_t* ink, png_uint_32 p
                PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
+  // A sheet is mostly paper: runs of one value, which zlib's run-length
+  // strategy finds at a fraction of the default's time.
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  png_set_compression_strategy(png, Z_RLE);
   png_write_info(png, info);
   png_set_invert_mono(png);  // alpha is ink; in the PNG 0 is black
   for (int y = 0; y < height; ++y) png_write_row(png, rows + static_cast<ptrdiff_t>(y) * stride);

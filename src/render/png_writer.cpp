@@ -1,5 +1,3 @@
-#include <sys/resource.h>
-
 #include <cmath>
 #include <deque>
 
@@ -24,21 +22,10 @@ int pixels(double points) {
   return static_cast<int>(std::lround(points / 72 * kDotsPerInch));
 }
 
-// Every sheet's file stays open, as a temporary, until the run commits them
-// all; a long run may hold more of them than the usual soft limit allows.
-void allowAllOpenFiles() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
-}
-
 class PngWriter : public PageWriter {
  public:
   PngWriter(const std::string& path, const Paper& paper, const Typeface& typeface)
-      : path_(path), paper_(paper), typeface_(typeface) {
-    allowAllOpenFiles();
-  }
+      : path_(path), paper_(paper), typeface_(typeface) {}
 
   void write(const escp::Page& page) override {
     const int sheet = static_cast<int>(files_.size()) + 1;
@@ -52,6 +39,8 @@ class PngWriter : public PageWriter {
     check(cairo_surface_status(ink.p));
     paint(ink.p, page);
     writeGrayscalePng(ink.p, kDotsPerInch, file);
+    // Written whole and closed; a temporary, by name, until commit().
+    file.close();
   }
 
   void finish() override {}

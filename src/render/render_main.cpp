@@ -42,6 +42,16 @@ bool confirmedWhole(int fd) {
   return got == 1;
 }
 
+// Tells the stream's writer, on the descriptor that confirmed the stream,
+// which file was put in place last, so that it can name them all. The files
+// are in place: a writer that has gone changes nothing.
+void tellLastFile(int fd, const std::string& name) {
+  ssize_t written;
+  do {
+    written = write(fd, name.data(), name.size());
+  } while (written < 0 && errno == EINTR);
+}
+
 // Every sheet is drawn into files that stay temporaries until the stream has
 // ended and the last sheet is written; only then are they all put in place.
 void renderStream(const render::Options& options) {
@@ -69,6 +79,11 @@ void renderStream(const render::Options& options) {
                               ": not written: the stream was abandoned");
   }
   writer->commit();
+  if (options.completeFd >= 0) {
+    tellLastFile(options.completeFd, options.format == render::Format::kPng
+                                         ? render::numberedPath(options.output, sheets)
+                                         : options.output);
+  }
 }
 
 void show(const char* text) {

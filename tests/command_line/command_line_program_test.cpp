@@ -118,7 +118,11 @@ TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
       runWithoutTerminal({"/usr/bin/qpdf", "--show-npages", dir.path("all.pdf")});
   EXPECT_EQ(info.out, "3\n");
 
-  ASSERT_TRUE(exited(run({"--from", csv, "-o", dir.path("page.png")}), 0));
+  const CapturedRun png = run({"--from", csv, "-o", dir.path("page.png")});
+  ASSERT_TRUE(exited(png, 0));
+  EXPECT_EQ(png.err, "cdinsert: the inserts are in " + dir.path("page.png") + " to " +
+                         dir.path("page-3.png") +
+                         "; print them at actual size (100 %), not \"fit to page\"\n");
   for (const char* page : {"page.png", "page-2.png", "page-3.png"})
     EXPECT_TRUE(std::filesystem::exists(dir.path(page))) << page;
   EXPECT_FALSE(std::filesystem::exists(dir.path("page-4.png")));

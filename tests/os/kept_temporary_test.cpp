@@ -60,7 +60,7 @@ TEST_F(KeptTemporaryTest, NamesGoIntoTheTableHandedOver) {
   keepNamesIn(program);
   {
     const KeptTemporary kept(made("module's"));
-    EXPECT_NE(program.files[0].load(), nullptr);
+    EXPECT_NE(program.files.names[0].load(), nullptr);
     keepNamesIn(own);
     removeTemporariesInHaste();
     EXPECT_TRUE(fs::exists(folder_ / "module's")) << "not in the module's own table";
@@ -68,7 +68,7 @@ TEST_F(KeptTemporaryTest, NamesGoIntoTheTableHandedOver) {
     removeTemporariesInHaste();
     EXPECT_FALSE(fs::exists(folder_ / "module's"));
   }
-  EXPECT_EQ(program.files[0].load(), nullptr);
+  EXPECT_EQ(program.files.names[0].load(), nullptr);
   keepNamesIn(own);
 }
 

@@ -49,6 +49,7 @@ TEST(StdoutPort, WritesEachByteAsItComes) {
   }
   EXPECT_EQ(port.endJob(), kStatusReady);
   EXPECT_EQ(port.name(), "standard output");
+  EXPECT_EQ(fcntl(out.fds[1], F_GETFL) & O_NONBLOCK, 0) << "the caller's flags changed";
 }
 
 TEST(StdoutPort, AReaderThatWentAwayIsAnIoError) {

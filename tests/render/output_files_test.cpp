@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
+#include "os/kept_temporary.h"
 #include "render/render_process.h"
 
 namespace cdinsert::test {
@@ -40,6 +43,26 @@ TEST_F(OutputFiles, PngSheetsNumberedAfterTheFirst) {
   EXPECT_TRUE(readFile(path("out-2.png")).starts_with(kPngSignature));
   EXPECT_TRUE(readFile(path("out-3.png")).starts_with(kPngSignature));
   EXPECT_EQ(files(), (std::vector<std::string>{"out-2.png", "out-3.png", "out.png"}));
+}
+
+// Each sheet is written whole and closed before the next is drawn, so that a
+// job of many sheets needs no more descriptors than a job of one.
+TEST_F(OutputFiles, ManySheetsUnderALowLimitOfOpenFiles) {
+  constexpr int kSheets = 10;
+  std::string stream;
+  for (int sheet = 0; sheet < kSheets; ++sheet) stream += "A\f";
+  std::ofstream(path("many.prn")) << stream;
+  // The limit in a shell of its own, which then becomes the renderer.
+  const std::string output =
+      commandOutput("sh -c 'ulimit -n 10 && exec \"$0\" -o \"$1\" \"$2\"' '" CDINSERT_RENDER "' '" +
+                    path("many.png") + "' '" + path("many.prn") + "' 2>&1; echo \"status $?\"");
+  EXPECT_EQ(output, "status 0\n");
+  std::vector<std::string> expected{"many.png", "many.prn"};
+  for (int sheet = 2; sheet <= kSheets; ++sheet)
+    expected.push_back("many-" + std::to_string(sheet) + ".png");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files(), expected);
+  EXPECT_TRUE(readFile(path("many-10.png")).starts_with(kPngSignature));
 }
 
 // No ink: no file, an earlier one kept, and a run that says so and fails.
@@ -213,6 +236,23 @@ TEST_F(OutputFiles, AFatalSignalLeavesNoTemporary) {
     EXPECT_EQ(files(), std::vector<std::string>{"out.png"}) << "signal " << signal;
   }
   EXPECT_EQ(readFile(path("out.png")), kEarlier);
+}
+
+// However many sheets wait as temporaries, a fatal signal removes them all:
+// more than one block of the places their names are kept in.
+TEST_F(OutputFiles, AFatalSignalLeavesNoTemporaryOfManySheets) {
+  constexpr size_t kSheets = os::KeptNames::kPlaces + 4;
+  std::string stream;
+  for (size_t sheet = 0; sheet < kSheets; ++sheet) stream += "A\f";
+  RenderProcess render(folder_.path, {"-o", path("many.png")});
+  render.write(stream);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (files().size() < kSheets && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(files().size(), kSheets) << "every sheet drawn, as a temporary";
+  render.signal(SIGUSR1);
+  EXPECT_EQ(render.wait(), -1);
+  EXPECT_EQ(files(), std::vector<std::string>{});
 }
 
 TEST_F(OutputFiles, WholeRunReplacesTheEarlierFile) {

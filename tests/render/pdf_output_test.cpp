@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -119,6 +120,33 @@ TEST_F(PdfOutput, SizeLinearInThePages) {
     EXPECT_LT(one, 60'000u) << name;
     EXPECT_LT((eleven - one) / 10, 10'000u) << name << ": bytes a further page";
   }
+}
+
+// The renderer's environment with AddressSanitizer (in the tree built with
+// it) giving freed memory back at once rather than holding it in quarantine,
+// so that its peak is the memory the renderer holds.
+std::vector<std::string> memoryAsFreed() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return {"LC_ALL=C", std::string("ASAN_OPTIONS=") + (options ? options : "") +
+                          ":quarantine_size_mb=0:thread_local_quarantine_size_kb=0"};
+}
+
+// The document goes to its file as it is drawn: the memory a job needs does
+// not grow with its pages.
+TEST_F(PdfOutput, MemoryFlatInThePages) {
+  long peakKib[2] = {};
+  for (const int pages : {10, 2000}) {
+    std::string stream;
+    for (int page = 0; page < pages; ++page) stream += "A\f";
+    RenderProcess run(folder_.path, {"-o", folder_.path + "/pages.pdf"}, memoryAsFreed());
+    run.write(stream);
+    run.closeInput();
+    ASSERT_EQ(run.wait(), 0);
+    peakKib[pages == 10 ? 0 : 1] = run.peakKib();
+  }
+  EXPECT_EQ(pdfInfo(folder_.path + "/pages.pdf", "Pages"), "2000");
+  // A document held in memory would need some 19 MB more for 2,000 pages.
+  EXPECT_LT(peakKib[1], peakKib[0] + 2048) << "KiB for 10 pages: " << peakKib[0];
 }
 
 TEST_F(PdfOutput, OnePagePerSheet) {

@@ -34,6 +34,8 @@ class RenderProcess {
   // The exit status, or -1 when the child did not end within a minute or
   // was killed by a signal. The input stays open until closeInput.
   int wait();
+  // After wait(): the child's peak resident memory, in KiB.
+  long peakKib() const { return peakKib_; }
 
   std::string standardOutput() const;
   // Standard error, line by line.
@@ -43,6 +45,7 @@ class RenderProcess {
   std::string folder_;
   pid_t pid_ = -1;
   int input_ = -1;
+  long peakKib_ = 0;
 };
 
 // Runs cdinsert-render on `stream` and waits for it to end; the status.
