@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "os/system_paths.h"
 #include "ports/cups_module_entry.h"
 
 namespace cdinsert::ports {
@@ -22,12 +23,13 @@ struct CupsModule {
 // install folder, found from the executable so that an installed tree may
 // move as a whole.
 std::string modulePath() {
+  const auto folder = os::executableFolder();
+  if (!folder) return std::string(CDINSERT_MODULE_DIR) + "/" + kCupsModuleName;
+  const std::filesystem::path self(*folder);
   std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::string(CDINSERT_MODULE_DIR) + "/" + kCupsModuleName;
-  const auto beside = self.parent_path() / kCupsModuleName;
+  const auto beside = self / kCupsModuleName;
   if (std::filesystem::exists(beside, error)) return beside.string();
-  return (self.parent_path() / CDINSERT_MODULE_FROM_BIN / kCupsModuleName).lexically_normal();
+  return (self / CDINSERT_MODULE_FROM_BIN / kCupsModuleName).lexically_normal();
 }
 
 CupsModule loadModule() {
@@ -55,10 +57,10 @@ PortChoice makeCupsPort(CupsDocument document, const std::string& queue,
                         const std::string& renderer, std::chrono::milliseconds deadline) {
   const CupsModule& module = cupsModule();
   if (!module.error.empty()) return {nullptr, module.error};
-  return {std::unique_ptr<SystemPrinterPort>(module.makePort(document == CupsDocument::kPdf ? 1 : 0,
-                                                             queue.c_str(), renderer.c_str(),
-                                                             deadline.count())),
-          ""};
+  return {
+      std::unique_ptr<PortBase>(module.makePort(document == CupsDocument::kPdf ? 1 : 0,
+                                                queue.c_str(), renderer.c_str(), deadline.count())),
+      ""};
 }
 
 int listPrintersThroughModule(std::FILE* out, std::FILE* errors) {

@@ -15,11 +15,16 @@ uint8_t FilePort::deliver(uint8_t byte) {
   if (!file_.isOpen()) {
     // Non-blocking, so that a FIFO without a reader fails at once and a
     // stalled one runs into the time-out; a regular file never waits.
-    if (auto problem = file_.open(path_, files::WholeFile::Blocking::kNonBlocking))
-      return fail(kStatusIoError, *problem);
+    if (const os::Outcome opened = file_.open(path_, files::WholeFile::Blocking::kNonBlocking);
+        !opened.ok())
+      return fail(kStatusIoError, opened.reason());
     writer_ = pipeWriter();
+    holdsBytes_ = file_.replacesTarget();
   }
-  const uint8_t status = writeByteTo(file_.fd(), byte, writer_, "nothing taken");
+  const uint8_t status =
+      file_.sharesDescriptor()
+          ? failWait(writeByteWhenReady(file_.fd(), byte, byteWait(), writer_), "nothing taken")
+          : writeByteTo(file_.fd(), byte, writer_, "nothing taken");
   // A failed write (disk full, file too large) leaves no partial file.
   if (status != kStatusReady) file_.abandon();
   return status;
@@ -27,8 +32,8 @@ uint8_t FilePort::deliver(uint8_t byte) {
 
 uint8_t FilePort::completeJob() {
   if (!file_.isOpen()) return kStatusReady;
-  if (auto problem = file_.commit()) return fail(kStatusIoError, *problem);
-  return kStatusReady;
+  const os::Outcome committed = file_.commit();
+  return committed.ok() ? kStatusReady : fail(kStatusIoError, committed.reason());
 }
 
 void FilePort::release(bool) {

@@ -20,7 +20,7 @@ class StdoutPort final : public PortBase {
   void release(bool) override {}
 
   int fd_;
-  ByteWriter writer_;
+  Writer writer_;
 };
 
 }  // namespace cdinsert::ports

@@ -15,7 +15,9 @@ std::string outputName(const std::string& path) {
 
 OutputFile::OutputFile(const std::string& path) : name_(outputName(path)) {
   if (path.empty()) return;
-  if (const auto problem = file_.open(path, files::WholeFile::Blocking::kBlocking)) fail(*problem);
+  if (const os::Outcome opened = file_.open(path, files::WholeFile::Blocking::kBlocking);
+      !opened.ok())
+    fail(opened.reason());
 }
 
 void OutputFile::write(const unsigned char* data, size_t length) {
@@ -29,7 +31,7 @@ void OutputFile::commit() {
     held_.clear();
     return;
   }
-  if (const auto problem = file_.commit()) fail(*problem);
+  if (const os::Outcome committed = file_.commit(); !committed.ok()) fail(committed.reason());
 }
 
 void OutputFile::writeAll(int fd, const unsigned char* data, size_t length) const {

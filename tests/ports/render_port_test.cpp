@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ports/descriptor_io.h"
@@ -189,6 +191,65 @@ TEST_F(RenderPortTest, ARunThatEndsEarlyStopsTheRenderer) {
     EXPECT_EQ(port.finish(), "");
   }
   EXPECT_EQ(test::readFile(output + ".told"), "stopped\n");
+}
+
+struct BreakAtTheEnd {
+  const char* name;
+  std::string script;  // makes "$3.ready" where the break is to come
+  uint8_t status;
+  std::string output;
+};
+
+// A break while the port waits for the renderer's exit stops the renderer;
+// the answer is then what became of the file, never a mix: the new file in
+// place is a job done, the earlier file kept is a job cut short.
+TEST_F(RenderPortTest, ABreakDuringTheWaitForTheExitTellsWhatBecameOfTheFile) {
+  const BreakAtTheEnd cases[] = {
+      {"after the file was put in place",
+       "#!/bin/sh\ncat > \"$3.part\"\nmv \"$3.part\" \"$3\"\n: > \"$3.ready\"\nexec sleep 30\n",
+       kStatusReady, "A"},
+      {"before", "#!/bin/sh\ncat > /dev/null\n: > \"$3.ready\"\nexec sleep 30\n", kStatusTimeOut,
+       "earlier"},
+  };
+  for (const auto& end : cases) {
+    SCOPED_TRACE(end.name);
+    const std::string output = dir_.path("insert.pdf");
+    std::ofstream(output) << "earlier";
+    std::filesystem::remove(output + ".ready");
+    test::PipeInterrupt interrupt;
+    RenderPort port(RenderFormat::kPdf, output, renderer(end.script));
+    port.watchBreaks(interrupt);
+    ASSERT_EQ(port.sendByte('A'), kStatusReady);
+    std::thread breaker([&] {
+      while (!std::filesystem::exists(output + ".ready")) std::this_thread::sleep_for(5ms);
+      interrupt.requestBreak();
+    });
+    EXPECT_EQ(port.endJob(), end.status);
+    breaker.join();
+    EXPECT_EQ(port.failureReason(), "");
+    EXPECT_EQ(port.bytesReached(), end.status == kStatusReady);
+    port.finish();
+    EXPECT_EQ(test::readFile(output), end.output);
+  }
+}
+
+// A path that names one of the program's own descriptors is the renderer's
+// standard output: the pages go through that descriptor.
+TEST_F(RenderPortTest, AnOwnDescriptorIsTheRenderersStandardOutput) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  os::UniqueFd reader(ends[0]), writer(ends[1]);
+  const std::string named = "/dev/fd/" + std::to_string(writer.get());
+  RenderPort port(RenderFormat::kPdf, named,
+                  renderer("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\ncat\n"));
+  ASSERT_EQ(port.sendByte('A'), kStatusReady);
+  ASSERT_EQ(port.endJob(), kStatusReady);
+  port.finish();
+  writer.reset();
+  char got[4] = {};
+  EXPECT_EQ(read(reader.get(), got, sizeof got), 1);
+  EXPECT_STREQ(got, "A");
+  EXPECT_EQ(test::readFile(dir_.path("render.sh.args")), "--pdf\n-o\n-\n--complete-fd\n3\n");
 }
 
 TEST_F(RenderPortTest, AMissingRendererIsAnIoError) {
