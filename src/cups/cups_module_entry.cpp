@@ -7,9 +7,9 @@
 
 using cdinsert::ports::CupsDocument;
 
-extern "C" cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const char* queue,
-                                                                    const char* renderer,
-                                                                    long long deadlineMs) {
+extern "C" cdinsert::ports::PortBase* cdinsertCupsMakePort(int document, const char* queue,
+                                                           const char* renderer,
+                                                           long long deadlineMs) {
   return new cdinsert::cups::CupsPort(document == 1 ? CupsDocument::kPdf : CupsDocument::kRaw,
                                       queue, renderer, std::chrono::milliseconds(deadlineMs));
 }

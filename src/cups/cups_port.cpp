@@ -7,11 +7,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 #include "cups/cups_status.h"
 #include "cups/pdf_media.h"
 #include "os/message_text.h"
-#include "ports/render_port.h"
+#include "os/system_paths.h"
 #include "ports/renderer_process.h"
 
 namespace cdinsert::cups {
@@ -75,9 +76,7 @@ std::string keepFailure(int error) {
 class PrivateFolder {
  public:
   PrivateFolder() {
-    const char* directory = std::getenv("TMPDIR");
-    std::string pattern = (directory && *directory) ? directory : "/tmp";
-    pattern += "/cdinsert-print-XXXXXX";
+    std::string pattern = os::temporaryFolder() + "/cdinsert-print-XXXXXX";
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~PrivateFolder() {
@@ -181,13 +180,11 @@ uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile, std::string& media) {
   if (folder.path().empty()) return failWithError(kStatusIoError, errno);
   const std::string pdf = folder.path() + "/insert.pdf";
   ports::RendererProcess renderer;
-  if (const int error = renderer.start(renderer_, {"--pdf", "-o", pdf}))
-    return fail(kStatusIoError, "cannot start " + renderer_ + ": " + os::errorText(error));
+  if (const os::Outcome started = renderer.start(renderer_, {"--pdf", "-o", pdf}); !started.ok())
+    return fail(kStatusIoError, started.reason());
   if (const uint8_t status = feedRenderer(renderer.input()); status != kStatusReady) return status;
-  if (const int result = renderer.awaitExit(byteWait()); result != 0)
-    return failWait(result, "renderer did not finish");
-  if (const std::string failure = renderer.failure(); !failure.empty())
-    return fail(kStatusIoError, failure);
+  if (const os::Outcome exit = renderer.awaitExit(byteWait()); !exit.ok())
+    return failWait(exit, "renderer did not finish");
   const PdfMedia found = pdfMedia(pdf);
   if (found.keyword.empty()) return fail(kStatusIoError, found.problem);
   media = found.keyword;
@@ -204,11 +201,10 @@ uint8_t CupsPort::feedRenderer(int input) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return fail(kStatusIoError, keepFailure(errno));
     if (got == 0) return kStatusReady;
-    for (ssize_t i = 0; i < got; ++i) {
-      const int result = ports::writeByte(input, static_cast<uint8_t>(piece[i]), byteWait(),
-                                          ports::writeWithoutSignals);
-      if (result != 0) return failWait(result, "renderer took no input");
-    }
+    const std::span bytes(reinterpret_cast<const uint8_t*>(piece), static_cast<std::size_t>(got));
+    if (const os::Outcome written = ports::writeAll(input, bytes, byteWait(), ports::pipeWriter());
+        !written.ok())
+      return failWait(written, "renderer took no input");
     at += got;
   }
 }
@@ -253,6 +249,7 @@ uint8_t CupsPort::sendDocument(int document, ports::PortClock::time_point deadli
   }
   if (!succeeded(response))
     return jobFailed(kStatusIoError, std::string("document refused: ") + cupsLastErrorString());
+  sent_ = true;
   return kStatusReady;
 }
 
@@ -267,7 +264,7 @@ uint8_t CupsPort::watchJob(ports::PortClock::time_point deadline) {
     if (const auto status = jobStatus(view)) {
       return *status == kStatusReady ? kStatusReady : jobFailed(*status, describe(view));
     }
-    if (byteWait().pause(kWatchPause) == ports::kBreakAsked) return leftQueued();
+    if (byteWait().pause(kWatchPause).kind() == os::Outcome::Kind::kBreak) return leftQueued();
   }
 }
 

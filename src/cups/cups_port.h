@@ -6,7 +6,7 @@
 #include "cups/cups_connection.h"
 #include "cups/cups_status.h"
 #include "cups/job_spool.h"
-#include "ports/cups_deadline.h"
+#include "ports/cups_module_entry.h"
 #include "ports/port_base.h"
 
 namespace cdinsert::cups {
@@ -27,6 +27,7 @@ class CupsPort final : public ports::PortBase {
   uint8_t completeJob() override;
   // A job never sent leaves nothing in CUPS; one sent is CUPS's.
   void release(bool) override { connection_.close(); }
+  bool holdsBytes() const override { return !sent_; }
 
   uint8_t checkQueue();
   // Whether the queue takes jobs now; remembers its reasons.
@@ -61,6 +62,7 @@ class CupsPort final : public ports::PortBase {
   JobSpool spool_;
   std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
+  bool sent_ = false;        // the whole document reached the scheduler
   bool cancelling_ = false;  // a pending break must not cut the cancel short
 };
 
