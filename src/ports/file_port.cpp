@@ -21,13 +21,14 @@ uint8_t FilePort::deliver(uint8_t byte) {
     writer_ = pipeWriter();
     holdsBytes_ = file_.replacesTarget();
   }
-  const uint8_t status =
-      file_.sharesDescriptor()
-          ? failWait(writeByteWhenReady(file_.fd(), byte, byteWait(), writer_), "nothing taken")
-          : writeByteTo(file_.fd(), byte, writer_, "nothing taken");
+  // One of the program's own descriptors keeps its flags, so it may block.
+  const os::Outcome written = file_.sharesDescriptor()
+                                  ? writeByteWhenReady(file_.fd(), byte, byteWait(), writer_)
+                                  : writeByte(file_.fd(), byte, byteWait(), writer_);
+  if (written.ok()) return kStatusReady;
   // A failed write (disk full, file too large) leaves no partial file.
-  if (status != kStatusReady) file_.abandon();
-  return status;
+  file_.abandon();
+  return failWait(written, "nothing taken");
 }
 
 uint8_t FilePort::completeJob() {

@@ -76,9 +76,9 @@ uint8_t RenderPort::completeJob() {
 
 uint8_t RenderPort::awaitRenderer() {
   const os::Outcome exit = process_.awaitExit(byteWait());
-  if (exit.kind() == os::Outcome::Kind::kBreak) {
-    // The renderer may have put the file in place a moment before: stopped,
-    // it changes nothing more, and the file tells which way it went.
+  if (exit.kind() == os::Outcome::Kind::kBreak || exit.kind() == os::Outcome::Kind::kTimedOut) {
+    // Still running, it may have put the file in place a moment before:
+    // stopped, it changes nothing more, and the file tells which way it went.
     process_.stop();
     if (process_.exitedCleanly() || outputReplaced()) return kStatusReady;
   }

@@ -19,9 +19,9 @@ std::string findRenderer();
 // at the first byte, so a run that never prints starts nothing and writes
 // nothing; at the end of the job the port waits for it to write its pages
 // and answers with the result; a run that ends before has it stopped, so
-// that it writes nothing. A break during that wait stops it too, and then
-// the answer is what really happened: the file in place is a job done, an
-// earlier file kept is a job cut short.
+// that it writes nothing. A break or the deadline during that wait stops it
+// too, and then the answer is what really happened: the file in place is a
+// job done, an earlier file kept is a job cut short.
 class RenderPort final : public PortBase {
  public:
   RenderPort(RenderFormat format, std::string outputPath, std::string renderer,

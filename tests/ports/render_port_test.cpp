@@ -193,23 +193,27 @@ TEST_F(RenderPortTest, ARunThatEndsEarlyStopsTheRenderer) {
   EXPECT_EQ(test::readFile(output + ".told"), "stopped\n");
 }
 
-struct BreakAtTheEnd {
+struct EndCutShort {
   const char* name;
-  std::string script;  // makes "$3.ready" where the break is to come
+  std::string script;  // makes "$3.ready" where the wait is to be cut short
+  bool byBreak;        // else by the deadline, once the renderer is ready
   uint8_t status;
   std::string output;
 };
 
-// A break while the port waits for the renderer's exit stops the renderer;
-// the answer is then what became of the file, never a mix: the new file in
-// place is a job done, the earlier file kept is a job cut short.
-TEST_F(RenderPortTest, ABreakDuringTheWaitForTheExitTellsWhatBecameOfTheFile) {
-  const BreakAtTheEnd cases[] = {
-      {"after the file was put in place",
-       "#!/bin/sh\ncat > \"$3.part\"\nmv \"$3.part\" \"$3\"\n: > \"$3.ready\"\nexec sleep 30\n",
-       kStatusReady, "A"},
-      {"before", "#!/bin/sh\ncat > /dev/null\n: > \"$3.ready\"\nexec sleep 30\n", kStatusTimeOut,
-       "earlier"},
+// A break or the deadline while the port waits for the renderer's exit stops
+// the renderer; the answer is then what became of the file, never a mix:
+// the new file in place is a job done, the earlier file kept is a job cut
+// short.
+TEST_F(RenderPortTest, AWaitForTheExitCutShortTellsWhatBecameOfTheFile) {
+  const std::string putInPlace = "mv \"$3.part\" \"$3\"\n: > \"$3.ready\"\nexec sleep 30\n";
+  const EndCutShort cases[] = {
+      {"a break after the file was put in place", "#!/bin/sh\ncat > \"$3.part\"\n" + putInPlace,
+       true, kStatusReady, "A"},
+      {"a break before", "#!/bin/sh\ncat > /dev/null\n: > \"$3.ready\"\nexec sleep 30\n", true,
+       kStatusTimeOut, "earlier"},
+      {"the deadline after the file was put in place",
+       "#!/bin/sh\nprintf A > \"$3.part\"\n" + putInPlace, false, kStatusReady, "A"},
   };
   for (const auto& end : cases) {
     SCOPED_TRACE(end.name);
@@ -217,15 +221,17 @@ TEST_F(RenderPortTest, ABreakDuringTheWaitForTheExitTellsWhatBecameOfTheFile) {
     std::ofstream(output) << "earlier";
     std::filesystem::remove(output + ".ready");
     test::PipeInterrupt interrupt;
-    RenderPort port(RenderFormat::kPdf, output, renderer(end.script));
+    RenderPort port(RenderFormat::kPdf, output, renderer(end.script),
+                    end.byBreak ? kPortTimeOut : 100ms);
     port.watchBreaks(interrupt);
     ASSERT_EQ(port.sendByte('A'), kStatusReady);
-    std::thread breaker([&] {
+    std::thread ready([&] {
       while (!std::filesystem::exists(output + ".ready")) std::this_thread::sleep_for(5ms);
-      interrupt.requestBreak();
+      if (end.byBreak) interrupt.requestBreak();
     });
+    if (!end.byBreak) ready.join();
     EXPECT_EQ(port.endJob(), end.status);
-    breaker.join();
+    if (ready.joinable()) ready.join();
     EXPECT_EQ(port.failureReason(), "");
     EXPECT_EQ(port.bytesReached(), end.status == kStatusReady);
     port.finish();
