@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +15,8 @@
 #include "command_line/command_line_run.h"
 #include "command_line/exit_status.h"
 #include "dialogue/dialogue_flow.h"
-#include "files/fatal_signal_cleanup.h"
+#include "os/signals.h"
+#include "os/standard_descriptors.h"
 #include "ports/cups_module.h"
 #include "ports/printer_ports.h"
 #include "services/break_request.h"
@@ -46,7 +46,7 @@ constexpr const char* kHelpStart =
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
     "strips) on an Epson ESC/P dot-matrix printer. It asks for the print quality,\n"
     "the spine title and up to two cover lines, then prints a framed, true-to-size\n"
-    "insert with cut and fold marks. Ctrl-\\ (Ctrl-Break) ends it at any time.\n"
+    "insert with cut and fold marks.\n"
     "\n"
     "Without the dialogue and without a terminal:\n"
     "  --title TEXT     the spine title (44 bytes at most, 22 for large type)\n"
@@ -64,6 +64,7 @@ constexpr const char* kHelpStart =
 constexpr const char* kHelpEnd =
     "--printers lists the CUPS destinations and the CDINSERT_PRINTER value of each.\n"
     "\n"
+    "In the dialogue, Ctrl-\\ (Ctrl-Break) ends cdinsert at any time.\n"
     "See man cdinsert and the README.\n";
 
 bool isPrinterError(int16_t number) {
@@ -74,15 +75,26 @@ void reportLine(const std::string& line) {
   if (!line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// --help and --version: their text on standard output, or status 1 and a
-// line on standard error when it cannot be written.
-int writeOutput(const char* text) {
-  errno = 0;
-  const bool written = std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0;
-  if (written) return 0;
+// Status 1 and a line on standard error when what went to standard output
+// could not be written.
+int outputStatus() {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
   reportLine(std::string("cdinsert: cannot write to standard output: ") +
              std::strerror(errno != 0 ? errno : EIO));
   return kOutputFailedStatus;
+}
+
+// --help and --version: their text on standard output.
+int writeOutput(const char* text) {
+  errno = 0;
+  std::fputs(text, stdout);
+  return outputStatus();
+}
+
+// The listing's own failures are told by the module; one of standard output here.
+int listPrinters() {
+  const int status = ports::listPrintersThroughModule(stdout, stderr);
+  return std::ferror(stdout) ? outputStatus() : status;
 }
 
 int usageError(const std::string& problem) {
@@ -133,16 +145,10 @@ int dispatch(const std::vector<std::string_view>& arguments) {
   if (isOnly(arguments, "--help"))
     return writeOutput((kHelpStart + ports::printerFormsHelp() + kHelpEnd).c_str());
   if (isOnly(arguments, "--version")) return writeOutput("cdinsert " CDINSERT_VERSION "\n");
-  // A printer or a reader that went away is an error of the run, never a death.
-  std::signal(SIGPIPE, SIG_IGN);
-  // A file write past the size limit fails (EFBIG) rather than ending the
-  // program; an inherited "ignore" for SIGCHLD would hide the renderer's status.
-  std::signal(SIGXFSZ, SIG_IGN);
-  std::signal(SIGCHLD, SIG_DFL);
   // Whatever signal ends the program (SIGKILL aside), no temporary of an
-  // output file stays behind.
-  const files::FatalSignalCleanup cleanup;
-  if (isOnly(arguments, "--printers")) return ports::listPrintersThroughModule(stdout, stderr);
+  // output file stays behind; a reader that went away is an error of the run.
+  const os::SignalHandling signals;
+  if (isOnly(arguments, "--printers")) return listPrinters();
   if (arguments.empty()) return runDialogue();
   const command_line::ParsedArguments parsed = command_line::parseArguments(arguments);
   if (!parsed.problem.empty()) return usageError(parsed.problem);
@@ -152,6 +158,7 @@ int dispatch(const std::vector<std::string_view>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  os::holdClosedStandardDescriptors();
   try {
     return dispatch(std::vector<std::string_view>(argv + 1, argv + argc));
   } catch (const std::exception& failure) {

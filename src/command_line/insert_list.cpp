@@ -10,7 +10,7 @@
 
 #include "command_line/csv_records.h"
 #include "os/message_text.h"
-#include "ports/descriptor_io.h"
+#include "os/unique_fd.h"
 
 namespace cdinsert::command_line {
 

@@ -14,6 +14,10 @@ extern "C" cdinsert::ports::PortBase* cdinsertCupsMakePort(int document, const c
                                       queue, renderer, std::chrono::milliseconds(deadlineMs));
 }
 
+extern "C" void cdinsertCupsKeepNamesIn(cdinsert::os::KeptNames* table) {
+  cdinsert::os::keepNamesIn(*table);
+}
+
 extern "C" int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors) {
   return cdinsert::cups::listCupsPrinters(out, errors);
 }

@@ -11,7 +11,9 @@
 
 #include "cups/cups_status.h"
 #include "cups/pdf_media.h"
+#include "os/kept_temporary.h"
 #include "os/message_text.h"
+#include "os/signals.h"
 #include "os/system_paths.h"
 #include "ports/renderer_process.h"
 
@@ -72,12 +74,17 @@ std::string keepFailure(int error) {
   return "cannot keep the job in a temporary file: " + os::errorText(error);
 }
 
-// A folder of our own for the rendered PDF, removed with it.
+// A folder of our own for the rendered PDF, removed with it, and by a fatal
+// signal with what it holds.
 class PrivateFolder {
  public:
   PrivateFolder() {
     std::string pattern = os::temporaryFolder() + "/cdinsert-print-XXXXXX";
-    if (mkdtemp(pattern.data())) path_ = pattern;
+    // Made and kept at one go: no signal can come between.
+    const os::SignalsHeld held;
+    if (!mkdtemp(pattern.data())) return;
+    path_ = pattern;
+    kept_ = os::KeptTemporary(path_, os::KeptTemporary::Kind::kFolder);
   }
   ~PrivateFolder() {
     std::error_code ignored;
@@ -89,6 +96,7 @@ class PrivateFolder {
 
  private:
   std::string path_;
+  os::KeptTemporary kept_;
 };
 
 }  // namespace

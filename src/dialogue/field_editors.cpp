@@ -29,11 +29,11 @@ template <typename Erase, typename Clear, typename Redraw>
 bool FieldEditors::readField(Text& field, int row, int firstColumn, Erase erase, Clear clear,
                              Redraw redraw) {
   field.clear();
-  lastKey.clear();
+  lastKey_.clear();
   placeCursor(row, firstColumn);
   for (;;) {
-    lastKey = console_.readKey();
-    const char key = lastKey.view().front();
+    lastKey_ = console_.readKey();
+    const char key = lastKey_.view().front();
     if (key == kBackspace) erase();
     if (key == kClear) {
       clear();
@@ -41,7 +41,7 @@ bool FieldEditors::readField(Text& field, int row, int firstColumn, Erase erase,
     }
     if (key == kEnter) return true;
     dropControlKey();
-    field.append(lastKey);
+    field.append(lastKey_);
     redraw();
   }
 }
@@ -67,7 +67,7 @@ void FieldEditors::titleClear(Text& titleText) {
   titleText.clear();
   placeCursor(kTitleRow, kTitleColumn);
   console_.showText(std::string(51, ' '));
-  lastKey.clear();
+  lastKey_.clear();
 }
 
 void FieldEditors::drawTitle(const Text& titleText) {
@@ -88,7 +88,7 @@ void FieldEditors::editCoverLine(Text& line, int k) {
 
 void FieldEditors::drawLineKey(Text& line, int k) {
   placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
-  console_.showText(lastKey.view());
+  console_.showText(lastKey_.view());
   if (line.size() > kLongestCoverLine) refuseLongLine(line, k);
 }
 
@@ -103,7 +103,7 @@ void FieldEditors::lineBackspace(Text& line, int k) {
 void FieldEditors::lineClear(int k) {
   placeCursor(lineRow(k), kLineColumn);
   console_.showText(std::string(42, ' '));
-  lastKey.clear();
+  lastKey_.clear();
 }
 
 void FieldEditors::refuseLongLine(Text& line, int k) {
@@ -116,8 +116,8 @@ void FieldEditors::refuseLongLine(Text& line, int k) {
 }
 
 void FieldEditors::dropControlKey() {
-  const auto key = static_cast<unsigned char>(lastKey.view().front());
-  if (key >= 1 && key <= 31) lastKey.clear();
+  const auto key = static_cast<unsigned char>(lastKey_.view().front());
+  if (key >= 1 && key <= 31) lastKey_.clear();
 }
 
 void FieldEditors::placeCursor(int row, int columnNumber) {

@@ -35,7 +35,7 @@ class FieldEditors {
   void placeCursor(int row, int column);
 
   Console& console_;
-  Text lastKey;
+  Text lastKey_;
 };
 
 }  // namespace cdinsert

@@ -1,13 +1,13 @@
 #include "files/whole_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <random>
 
+#include "os/signals.h"
 #include "os/system_paths.h"
 
 namespace cdinsert::files {
@@ -74,22 +74,6 @@ os::Outcome followOwnLinks(const std::string& path, std::string& target) {
   return os::Outcome::systemError(ELOOP);
 }
 
-// Every signal held back while it exists, then let through again.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &before_);
-  }
-  ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
-
- private:
-  sigset_t before_;
-};
-
 }  // namespace
 
 WholeFile::WholeFile(WholeFile&& other) noexcept
@@ -154,12 +138,12 @@ os::Outcome WholeFile::openTemporary(const std::string& target, std::optional<mo
     int error;
     {
       // Made and kept at one go: no signal can come between.
-      const SignalsHeld held;
+      const os::SignalsHeld held;
       fd = ::open(name.c_str(),
                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | blockingFlag(blocking),
                   0666);
       error = errno;
-      if (fd >= 0) kept_ = KeptTemporary(name);
+      if (fd >= 0) kept_ = os::KeptTemporary(name);
     }
     if (fd < 0 && error == EEXIST) continue;
     if (fd < 0) return os::Outcome::systemError(error);

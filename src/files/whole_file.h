@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "files/kept_temporary.h"
+#include "os/kept_temporary.h"
 #include "os/outcome.h"
 
 namespace cdinsert::files {
@@ -64,8 +64,8 @@ class WholeFile {
 
   int fd_ = -1;
   bool shared_ = false;
-  std::string temporary_;  // empty when writing to the target itself
-  KeptTemporary kept_;     // temporary_, for a fatal signal
+  std::string temporary_;   // empty when writing to the target itself
+  os::KeptTemporary kept_;  // temporary_, for a fatal signal
   std::string target_;
 };
 

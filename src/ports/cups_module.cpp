@@ -40,8 +40,11 @@ CupsModule loadModule() {
   module.makePort = reinterpret_cast<CupsMakePortEntry>(dlsym(handle, kCupsMakePortSymbol));
   module.listPrinters =
       reinterpret_cast<CupsListPrintersEntry>(dlsym(handle, kCupsListPrintersSymbol));
-  if (!module.makePort || !module.listPrinters)
+  const auto keepNames = reinterpret_cast<CupsKeepNamesEntry>(dlsym(handle, kCupsKeepNamesSymbol));
+  if (!module.makePort || !module.listPrinters || !keepNames)
     module.error = "the CUPS module " + path + " lacks its entry points";
+  else
+    keepNames(&os::keptNames());
   return module;
 }
 

@@ -2,9 +2,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "os/kept_temporary.h"
 #include "ports/port_base.h"
 
-// The two entry points of the CUPS module (cdinsert-cups.so), which holds
+// The entry points of the CUPS module (cdinsert-cups.so), which holds
 // the code that needs libcups and libqpdf. The program looks them up by
 // these names once it has loaded the module, which stays loaded to the end.
 
@@ -17,6 +18,11 @@ cdinsert::ports::PortBase* cdinsertCupsMakePort(int document, const char* queue,
 
 // `cdinsert --printers`, as listCupsPrinters.
 int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors);
+
+// From now on the module keeps the names of its temporaries in `table`, the
+// program's, where the program's fatal-signal handlers remove them. Called
+// once, before any other entry point.
+void cdinsertCupsKeepNamesIn(cdinsert::os::KeptNames* table);
 }
 
 namespace cdinsert::ports {
@@ -35,8 +41,10 @@ inline constexpr std::chrono::milliseconds kCupsWatchDeadline{60'000};
 inline constexpr const char* kCupsModuleName = "cdinsert-cups.so";
 inline constexpr const char* kCupsMakePortSymbol = "cdinsertCupsMakePort";
 inline constexpr const char* kCupsListPrintersSymbol = "cdinsertCupsListPrinters";
+inline constexpr const char* kCupsKeepNamesSymbol = "cdinsertCupsKeepNamesIn";
 
 using CupsMakePortEntry = decltype(&cdinsertCupsMakePort);
 using CupsListPrintersEntry = decltype(&cdinsertCupsListPrinters);
+using CupsKeepNamesEntry = decltype(&cdinsertCupsKeepNamesIn);
 
 }  // namespace cdinsert::ports

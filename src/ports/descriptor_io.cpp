@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 
+#include "os/signals.h"
+
 namespace cdinsert::ports {
 
 namespace {
@@ -54,11 +56,6 @@ ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size) {
   return written;
 }
 
-bool ignored(int signal) {
-  struct sigaction current {};
-  return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 }  // namespace
 
 os::Outcome PortWait::until(int fd, short events) {
@@ -94,7 +91,7 @@ os::Outcome PortWait::waitFor(int fd, short events, PortClock::time_point end) {
 }
 
 Writer pipeWriter() {
-  if (!ignored(SIGPIPE) || !ignored(SIGXFSZ)) return writeWithoutSignals;
+  if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return writeWithoutSignals;
   return [](int fd, const void* data, std::size_t size) { return write(fd, data, size); };
 }
 

@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,7 +11,7 @@
 #include <vector>
 
 #include "escp/interpreter.h"
-#include "files/fatal_signal_cleanup.h"
+#include "os/signals.h"
 #include "render/command_line.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
@@ -100,13 +99,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cdinsert-render: %s (see cdinsert-render --help)\n", error.what());
     return 2;
   }
-  std::signal(SIGPIPE, SIG_IGN);  // a closed output shows as a write error instead
-  // A file past the size limit too: the write fails (EFBIG), and the
-  // temporary goes, where SIGXFSZ would end the program and leave it.
-  std::signal(SIGXFSZ, SIG_IGN);
-  // Whatever other signal ends the renderer (SIGKILL aside), the sheets'
-  // temporaries go first; the stop signals end the run in order instead.
-  const files::FatalSignalCleanup cleanup;
+  // A closed output, or a file past its size limit, shows as a write error;
+  // whatever other signal ends the renderer (SIGKILL aside), the sheets'
+  // temporaries go first. The stop signals end the run in order instead.
+  const os::SignalHandling signals;
   int status = 1;
   try {
     run(command);

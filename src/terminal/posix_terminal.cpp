@@ -49,7 +49,7 @@ PosixTerminal::PosixTerminal(int inFd, int outFd)
     : inFd_(inFd),
       outFd_(outFd),
       original_(currentModes(inFd)),
-      utf8_(localeIsUtf8()),
+      utf8_(terminalIsUtf8()),
       size_(sizeOr(outFd, {Screen::kRows, Screen::kColumns})),
       signals_(inFd, outFd, original_),
       decoder_(utf8_),
@@ -63,7 +63,9 @@ PosixTerminal::PosixTerminal(int inFd, int outFd)
 void PosixTerminal::restore() {
   if (restored_) return;
   restored_ = true;
-  if (!outputLost_) writeWithin(outFd_, kTerminalReset, kStuckWriteMs);
+  if (!outputLost_ && writeWithin(outFd_, kTerminalReset, kStuckWriteMs) &&
+      !painter_.cursorAtLineStart())
+    writeWithin(outFd_, kNextLine, kStuckWriteMs);
   restoreModes(inFd_, original_);
   signals_.uninstall();
 }
@@ -81,6 +83,7 @@ void PosixTerminal::show(const Screen& screen) {
   output_.clear();
   painter_.paint(screen, output_);
   send(output_);
+  signals_.noteCursorAtLineStart(painter_.cursorAtLineStart());
 }
 
 void PosixTerminal::beep() {

@@ -75,7 +75,7 @@ class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
   termios original_;
   bool utf8_;
   WindowSize size_;
-  SignalWatch signals_;
+  TerminalSignals signals_;
   KeyDecoder decoder_;
   ScreenPainter painter_;
   std::array<int, 2> wakeFds_;

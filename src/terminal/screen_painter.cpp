@@ -18,6 +18,9 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 // DECSCUSR styles.
 constexpr int kTerminalStyle = 0, kSteadyBlock = 2, kSteadyUnderline = 4;
+// The key that ends the program, below the screen where there is room.
+constexpr std::string_view kWayOut = "Ctrl-\\ ends cdinsert";
+constexpr std::string_view kDim = "\x1b[2m", kNormal = "\x1b[0m";
 
 uint8_t displayed(uint8_t byte) {
   return byte == 0 ? ' ' : byte;
@@ -59,6 +62,7 @@ void ScreenPainter::terminalReset() {
 void ScreenPainter::paint(const Screen& screen, std::string& out) {
   if (!screen.cursorVisible) setVisible(false, out);
   if (full_) repaintAll(out);
+  painted_ = true;
   top_ = firstRowShown(screen);
   const int rows = std::min(rows_, Screen::kRows);
   for (int row = 1; row <= rows; ++row) paintRow(screen, row, out);
@@ -80,6 +84,16 @@ void ScreenPainter::repaintAll(std::string& out) {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   full_ = false;
+  if (rows_ > Screen::kRows) showWayOut(out);
+}
+
+void ScreenPainter::showWayOut(std::string& out) {
+  moveTo(Screen::kRows + 1, 1, out);
+  out += kDim;
+  out += kWayOut.substr(0, static_cast<std::size_t>(columns_));
+  out += kNormal;
+  cursorColumn_ += static_cast<int>(std::min(kWayOut.size(), static_cast<std::size_t>(columns_)));
+  if (cursorColumn_ > columns_) cursorKnown_ = false;
 }
 
 void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {

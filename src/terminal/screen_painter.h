@@ -13,7 +13,8 @@ namespace cdinsert::terminal {
 // visibility and style that are needed. The model sits at the terminal's
 // top-left; on a terminal of fewer rows the rows shown follow the cursor
 // (rows 1 to 24 of a 24-row terminal until the cursor stands on row 25, then
-// rows 2 to 25), and what does not fit is left out.
+// rows 2 to 25), and what does not fit is left out. A terminal of more rows
+// shows the way out, dim, on the first row below the model.
 class ScreenPainter {
  public:
   // `utf8`: the terminal takes UTF-8; otherwise it gets ASCII stand-ins.
@@ -27,9 +28,14 @@ class ScreenPainter {
   void terminalReset();
   // Appends to `out` what brings the terminal from what it shows to `screen`.
   void paint(const Screen& screen, std::string& out);
+  // Whether the terminal's cursor stands in its first column, as far as is
+  // known; before the first paint it is where the shell left it, at the
+  // start of a line.
+  bool cursorAtLineStart() const { return !painted_ || (cursorKnown_ && cursorColumn_ == 1); }
 
  private:
   void repaintAll(std::string& out);
+  void showWayOut(std::string& out);
   int firstRowShown(const Screen& screen) const;
   void paintRow(const Screen& screen, int row, std::string& out);
   bool eraseRest(const Screen& screen, int row, int column, std::string& out);
@@ -50,6 +56,7 @@ class ScreenPainter {
   int rows_ = 1;
   int columns_ = 1;
   bool full_ = true;
+  bool painted_ = false;
   // The model row on the terminal's first row.
   int top_ = 1;
   // What the terminal's rows show in the model's columns; byte 0 is kept as a space.

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
 
 namespace cdinsert::terminal {
 
@@ -77,7 +79,9 @@ std::optional<WindowSize> windowSize(int fd) {
   return WindowSize{size.ws_row, size.ws_col};
 }
 
-bool localeIsUtf8() {
+bool terminalIsUtf8() {
+  const char* name = setlocale(LC_CTYPE, nullptr);
+  if (name && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0)) return true;
   const char* codeset = nl_langinfo(CODESET);
   return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 }

@@ -35,7 +35,10 @@ struct WindowSize {
 // The terminal's size in characters; nothing when the descriptor cannot say.
 std::optional<WindowSize> windowSize(int fd);
 
-// Whether the locale's character set (LC_CTYPE) is UTF-8.
-bool localeIsUtf8();
+// Whether the terminal is read and drawn as UTF-8: the locale's character
+// set (LC_CTYPE) is UTF-8, or the locale is C or POSIX, which is taken as
+// UTF-8 (the user's terminal sends UTF-8 whatever a server's locale), as
+// Python's C locale coercion does.
+bool terminalIsUtf8();
 
 }  // namespace cdinsert::terminal

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "os/signals.h"
 #include "services/break_request.h"
 
 namespace cdinsert::terminal {
@@ -10,23 +11,27 @@ namespace cdinsert::terminal {
 // What puts a terminal's cursor and attributes back as the shell expects them:
 // cursor visible, the terminal's own cursor style, normal attributes.
 inline constexpr std::string_view kTerminalReset = "\x1b[?25h\x1b[0 q\x1b[0m";
+// What follows it when the cursor stands after text: the start of the next
+// line, so the shell's prompt never follows the program's text on its row.
+inline constexpr std::string_view kNextLine = "\r\n";
 
-// The process's signal handling while the program owns the terminal.
-// SIGINT, SIGTERM and SIGHUP set the break request; SIGWINCH marks a resize,
-// SIGCONT a resize and modes to set again; each writes a byte to a pipe, so a
-// wait can wake. A stop (SIGTSTP, SIGTTIN, SIGTTOU) puts the terminal back
-// before the program stops, unless the kernel would discard the stop or the
-// terminal is another group's. Every other signal that would end
-// the program, and std::terminate, first puts the terminal back. Each way
-// back discards input that was never read, and waits only briefly for a
-// terminal that takes no output. One may exist at a time.
-class SignalWatch {
+// What the signals mean while the program owns the terminal (os::SignalWatch
+// handles them). SIGINT, SIGTERM and SIGHUP set the break request, ignored
+// or not; SIGWINCH marks a resize, SIGCONT a resize and modes to set again;
+// each wakes wakeFd(). A stop (SIGTSTP, SIGTTIN, SIGTTOU) puts the terminal
+// back before the program stops, unless the kernel would discard the stop
+// or the terminal is another group's. Every other signal that would end the
+// program, and std::terminate, first puts the terminal back. Each way back
+// ends with the cursor at the start of a line (kNextLine), discards input
+// that was never read, and waits only briefly for a terminal that takes no
+// output. One may exist at a time.
+class TerminalSignals {
  public:
   // `inFd` gets `original` back, and `outFd` the reset bytes, on a fatal path.
-  SignalWatch(int inFd, int outFd, const termios& original);
-  ~SignalWatch() { uninstall(); }
-  SignalWatch(const SignalWatch&) = delete;
-  SignalWatch& operator=(const SignalWatch&) = delete;
+  TerminalSignals(int inFd, int outFd, const termios& original);
+  ~TerminalSignals() { uninstall(); }
+  TerminalSignals(const TerminalSignals&) = delete;
+  TerminalSignals& operator=(const TerminalSignals&) = delete;
 
   // The earlier dispositions back; the pipe closed. Idempotent.
   void uninstall();
@@ -36,19 +41,20 @@ class SignalWatch {
   // A break for a reason other than a signal (the terminal has gone).
   void requestBreak();
   // How many break signals have come: output stops waiting long after one.
-  unsigned breakSignals() const;
+  unsigned breakSignals() const { return os::SignalWatch::breakSignals(); }
   // Whether a resize, or a continue after a stop, came since the last call.
-  bool takeResize();
+  bool takeResize() { return os::SignalWatch::takeResize(); }
   // Whether the program was continued after a stop since the last call.
-  bool takeContinue();
+  bool takeContinue() { return os::SignalWatch::takeContinue(); }
+  // Where the terminal's cursor stands now, for a way back (kNextLine).
+  void noteCursorAtLineStart(bool atLineStart);
 
   // Readable when a signal has come since the last drain.
-  int wakeFd() const { return wakeRead_; }
-  void drainWake();
+  int wakeFd() const { return watch_.wakeFd(); }
+  void drainWake() { watch_.drainWake(); }
 
  private:
-  int wakeRead_ = -1;
-  bool installed_ = false;
+  os::SignalWatch watch_;
 };
 
 }  // namespace cdinsert::terminal

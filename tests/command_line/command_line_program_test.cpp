@@ -376,6 +376,19 @@ TEST_F(CommandLineTest, StandardOutputThatIsATerminalIsRefused) {
             "cdinsert: -o -: standard output is a terminal; send it to a file or a pipe\n");
 }
 
+// A closed standard output is no printer: the raw stream meant for it fails
+// at once with the reason, where a descriptor of the program's own that took
+// its number would have taken the stream, or waited on it.
+TEST_F(CommandLineTest, AClosedStandardOutputFailsTheRawStreamAtOnce) {
+  const CapturedRun r =
+      runWithoutTerminal({"/bin/sh", "-c", "exec \"$0\" --title t -o - >&-", kProgram});
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_EQ(r.err,
+            "cdinsert: the printer failed: error 57 - Device I/O error\n"
+            "cdinsert: printer standard output: Bad file descriptor\n"
+            "cdinsert: 0 of 1 insert sent before the failure\n");
+}
+
 // A printer that fails: status 3, the trap's words, the port and its
 // reason, and how far the job got.
 TEST_F(CommandLineTest, APrinterFailureIsStatus3WithTheTrapsWords) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -257,6 +258,37 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SetUpFault{"MissingQueue", true, "there is no CUPS queue q"},
                     SetUpFault{"SchedulerNotRunning", false, "cannot be reached"}),
     CaseName());
+
+// A fatal signal while the PDF of a print: job is rendered: the private
+// folder of the rendering goes with the program, whatever the renderer
+// (held here once it is found) has put in it.
+TEST(CupsRun, AFatalSignalWhileThePdfIsRenderedLeavesNoFolder) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("p", "take", true));
+  const std::string temporaries = cupsd.folder() + "/tmp";
+  std::filesystem::create_directory(temporaries);
+  // Enough inserts that the rendering lasts while the test looks for it.
+  const std::string csv = cupsd.folder() + "/many.csv";
+  std::ofstream list(csv);
+  for (int insert = 0; insert < 200; ++insert) list << "Title " << insert << "\n";
+  list.close();
+  PtySession s(programOptions(withCupsd(cupsd, {"TMPDIR=" + temporaries}),
+                              {"--from", csv, "--printer", "print:p"}));
+  std::vector<pid_t> renderers;
+  const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+  while (renderers.empty() && std::chrono::steady_clock::now() < deadline) {
+    s.pump(std::chrono::milliseconds{2});
+    renderers = renderersWritingIn(temporaries);
+  }
+  ASSERT_FALSE(renderers.empty()) << "no renderer wrote into TMPDIR";
+  for (const pid_t renderer : renderers) kill(renderer, SIGSTOP);
+  s.signal(SIGUSR1);
+  const std::optional<int> status = s.waitExit();
+  EXPECT_TRUE(killedBy(status, SIGUSR1)) << describeStatus(status);
+  EXPECT_TRUE(std::filesystem::is_empty(temporaries));
+  for (const pid_t renderer : renderers) kill(renderer, SIGKILL);
+}
 
 // At 300 dpi: a column of 1/10 inch is 30 pixels; 0.2 mm is 2.4 pixels.
 constexpr double kDpi = 300;

@@ -1,6 +1,8 @@
 // cdinsert --printers against a private CUPS scheduler.
 #include <sys/wait.h>
 
+#include <utility>
+
 #include "support/captured_run.h"
 #include "support/private_cupsd.h"
 #include "support/program_run.h"
@@ -31,6 +33,23 @@ TEST(Printers, SaysSoWhenThereAreNone) {
   ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
   EXPECT_EQ(run.out, "No CUPS destinations: add a queue with lpadmin (see the README).\n");
+}
+
+// A listing that cannot be written: standard output full, or closed (where
+// the scheduler's socket would have taken its number and the listing).
+TEST(Printers, StatusOneAndTheReasonWhenTheListingCannotBeWritten) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("epson", "take"));
+  for (const auto& [redirect, reason] : {std::pair{">/dev/full", "No space left on device"},
+                                         std::pair{">&-", "Bad file descriptor"}}) {
+    const CapturedRun run = runWithoutTerminal(
+        {"/bin/sh", "-c", std::string("exec \"$0\" --printers ") + redirect, kProgram},
+        cupsd.environment());
+    ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
+    EXPECT_EQ(WEXITSTATUS(*run.status), 1) << redirect;
+    EXPECT_EQ(run.err, std::string("cdinsert: cannot write to standard output: ") + reason + "\n");
+  }
 }
 
 TEST(Printers, OneLineAndStatusOneWithoutAScheduler) {

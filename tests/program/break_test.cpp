@@ -30,7 +30,8 @@ void PrintTo(const BreakCase& c, std::ostream* out) {
 
 class BreakRequest : public testing::TestWithParam<BreakCase> {};
 
-// The run ends at once with status 0 and no message; the screen stays as it was.
+// The run ends at once with status 0 and no message; the screen stays as it
+// was, and the shell's prompt comes on a line of its own.
 TEST_P(BreakRequest, EndsTheRunAndLeavesTheScreenAsItWas) {
   const BreakPoint& p = GetParam().point;
   ProgramRun run;
@@ -47,8 +48,7 @@ TEST_P(BreakRequest, EndsTheRunAndLeavesTheScreenAsItWas) {
   }
   EXPECT_TRUE(run.endsCleanly());
   EXPECT_EQ(run.terminal.rows(), screen);
-  EXPECT_EQ(run.terminal.cursor().row, cursor.row);
-  EXPECT_EQ(run.terminal.cursor().column, cursor.column);
+  EXPECT_TRUE(promptOnALineOfItsOwn(run.terminal, cursor));
   EXPECT_EQ(run.printer.bytes(), p.printed);
   if (p.printed.empty()) {
     EXPECT_EQ(run.printer.connections(), 0);

@@ -7,10 +7,11 @@ namespace {
 
 struct KeyCase {
   const char* name;
-  bool inTitle;       // the title editor, else cover line 1
-  std::string keys;   // as the terminal sends them, without the closing Enter
-  std::string bytes;  // what the field holds: code page 437
-  std::string shown;  // the field on the screen, from its first column
+  bool inTitle;                       // the title editor, else cover line 1
+  std::string keys;                   // as the terminal sends them, without the closing Enter
+  std::string bytes;                  // what the field holds: code page 437
+  std::string shown;                  // the field on the screen, from its first column
+  std::vector<std::string> env = {};  // over the UTF-8 locale of every run
 };
 
 void PrintTo(const KeyCase& c, std::ostream* out) {
@@ -23,7 +24,7 @@ TEST_P(FieldKeys, GiveTheFieldItsBytesOnScreenAndOnPaper) {
   const KeyCase& c = GetParam();
   std::string title = c.inTitle ? c.bytes : "T";
   std::string line = c.inTitle ? "x" : c.bytes;
-  ProgramRun run;
+  ProgramRun run(c.env);
   PtySession& t = run.terminal;
   ASSERT_TRUE(run.answerQuality("n"));
   ASSERT_TRUE(run.waitForTitleEditor());
@@ -57,6 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "C",
                 "ABC", "ABC"},
         KeyCase{"AccentedLetterIsItsCodePageByte", false, "caf\xc3\xa9", "caf\x82", "café"},
+        // A server's C locale (no LANG): the user's terminal still speaks UTF-8.
+        KeyCase{"CLocaleReadsAndDrawsUtf8",
+                false,
+                "caf\xc3\xa9 \xe2\x94\x80",
+                "caf\x82 \xc4",
+                "café ─",
+                {"LANG=C"}},
+        KeyCase{"PosixLocaleReadsAndDrawsUtf8",
+                true,
+                "\xc2\xbd\xc3\xbc",
+                "\xab\x81",
+                "½ü",
+                {"LANG=POSIX"}},
         KeyCase{"CharacterOutsideTheCodePageIsIgnored", false,
                 "A\xe2\x82\xac"
                 "B",

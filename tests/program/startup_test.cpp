@@ -59,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Startup, InfoOption,
                                          InfoCase{"HelpNamesPrintAtFullSize", "--help",
                                                   "print:QUEUE"},
                                          InfoCase{"HelpNamesTheListing", "--help", "--printers"},
+                                         InfoCase{"HelpNamesTheWayOut", "--help",
+                                                  "Ctrl-\\ (Ctrl-Break) ends cdinsert at any time"},
                                          InfoCase{"Version", "--version", kVersion}),
                          CaseName());
 

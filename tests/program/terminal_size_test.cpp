@@ -52,5 +52,35 @@ TEST(TerminalSize, TwentyFourRowsRunTheWholeDialogue) {
                         run.printer.bytes()));
 }
 
+// A terminal taller than the screen names the way out on the row below it,
+// for the whole run: drawn again with every full repaint, left out while the
+// window has no room, and kept when the run ends. The screen itself is as on
+// 25 rows.
+TEST(TerminalSize, ATallerTerminalNamesTheWayOutBelowTheScreen) {
+  const std::string wayOut = "Ctrl-\\ ends cdinsert";
+  ProgramRun run({}, {}, 30);
+  PtySession& t = run.terminal;
+  ASSERT_TRUE(run.waitForIntro());
+  EXPECT_EQ(t.row(26), wayOut);
+  ASSERT_TRUE(run.answerQuality("n"));
+  ASSERT_TRUE(run.typeTitle("Tit"));
+  EXPECT_EQ(t.row(26), wayOut);
+  const std::vector<std::string> screen = rowsOf(t, 1, 25);
+  t.resize(25, 80);
+  t.type("l");
+  ASSERT_TRUE(t.waitForText(6, "  Titl"));
+  t.resize(30, 80);
+  t.type("e");
+  ASSERT_TRUE(t.waitForText(6, "  Title"));
+  EXPECT_EQ(t.row(26), wayOut);
+  for (int row = 27; row <= 30; ++row) EXPECT_EQ(t.row(row), "") << row;
+  t.type("\r");
+  ASSERT_TRUE(run.answerCount("0"));
+  ASSERT_TRUE(run.waitForWorking(13, 29));
+  EXPECT_TRUE(run.endsCleanly());
+  EXPECT_EQ(t.row(26), wayOut);
+  EXPECT_EQ(rowsOf(t, 1, 5), std::vector<std::string>(screen.begin(), screen.begin() + 5));
+}
+
 }  // namespace
 }  // namespace cdinsert::test

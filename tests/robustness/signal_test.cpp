@@ -21,8 +21,9 @@ void PrintTo(const SignalCase& c, std::ostream* out) {
 class TerminatingSignal : public testing::TestWithParam<SignalCase> {};
 
 // A kill ends the run as Ctrl-Break does: no message, status 0, the modes as
-// found. While a key is awaited the screen stays as it was; during the pause
-// the pause runs out and the next text ends the run on the cleared screen.
+// found, the prompt on a line of its own. While a key is awaited the screen
+// stays as it was; during the pause the pause runs out and the next text ends
+// the run on the cleared screen.
 TEST_P(TerminatingSignal, EndsTheRunAsABreakDoes) {
   const SignalCase& c = GetParam();
   ProgramRun run;
@@ -39,8 +40,7 @@ TEST_P(TerminatingSignal, EndsTheRunAsABreakDoes) {
   run.terminal.signal(c.sig);
   EXPECT_TRUE(run.endsCleanly());
   EXPECT_EQ(run.terminal.rows(), expected);
-  EXPECT_EQ(run.terminal.cursor().row, at.row);
-  EXPECT_EQ(run.terminal.cursor().column, at.column);
+  EXPECT_TRUE(promptOnALineOfItsOwn(run.terminal, at));
   EXPECT_EQ(run.printer.connections(), 0);
 }
 

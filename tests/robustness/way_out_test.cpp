@@ -43,7 +43,8 @@ std::vector<std::string> namesIn(const ScratchDir& folder) {
 class FatalSignal : public testing::TestWithParam<int> {};
 
 // Every signal whose default action ends the program gives the terminal back
-// first and removes the temporary of the output being written, and the
+// first (the prompt to come on a line of its own) and removes the temporary
+// of the output being written, and the
 // program still dies of that signal. An earlier file of the output's name
 // stays as it was.
 TEST_P(FatalSignal, RestoresTheTerminalAndLeavesNoTemporaryBeforeTheProgramDies) {
@@ -53,10 +54,12 @@ TEST_P(FatalSignal, RestoresTheTerminalAndLeavesNoTemporaryBeforeTheProgramDies)
   ProgramRun run({"CDINSERT_PRINTER=file:" + target}, startedAfter("ulimit -c 0"));
   ASSERT_TRUE(run.atTheFirstCoverLine());
   ASSERT_EQ(namesIn(folder).size(), 2u) << "the set-up codes are in a temporary";
+  const Cursor last = run.terminal.cursor();
   run.terminal.signal(GetParam());
   const std::optional<int> status = run.terminal.waitExit();
   EXPECT_TRUE(killedBy(status, GetParam())) << describeStatus(status);
   EXPECT_TRUE(run.terminalRestored());
+  EXPECT_TRUE(promptOnALineOfItsOwn(run.terminal, last));
   EXPECT_EQ(namesIn(folder), std::vector<std::string>{"insert.prn"});
   EXPECT_EQ(readFile(target), "the earlier file");
 }
@@ -171,12 +174,16 @@ char processState(pid_t pid) {
   return nameEnd == std::string::npos || nameEnd + 2 >= line.size() ? '?' : line[nameEnd + 2];
 }
 
+// A shell with job control that runs the program and then keeps its stopped
+// job as it is for as long as a test looks (bash would end a stopped job
+// before an exec, and takes job control on the terminal of its standard error).
+constexpr const char* kStoppedStaysStopped =
+    "exec /bin/bash -m -c '\"$0\"; sleep 60' \"$0\" 2>/dev/tty";
+
 // Under a shell with job control the stop is real: with the terminal taking
-// no output the program still stops, its modes given back. (bash takes job
-// control on the terminal of its standard error.)
+// no output the program still stops, its modes given back.
 TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
-  ProgramRun run({}, {"/bin/sh", "-c",
-                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ProgramRun run({}, {"/bin/sh", "-c", kStoppedStaysStopped, kProgram});
   ASSERT_TRUE(atTheTitle(run));
   const pid_t program = run.terminal.foregroundGroup();
   ASSERT_GT(program, 0);
@@ -195,8 +202,7 @@ TEST(WayOut, StopDoesNotWaitForATerminalThatTakesNothing) {
 class StopFromOutside : public testing::TestWithParam<int> {};
 
 TEST_P(StopFromOutside, GivesTheTerminalBackBeforeTheProgramStops) {
-  ProgramRun run({}, {"/bin/sh", "-c",
-                      "exec /bin/bash -m -c '\"$0\"; exec sleep 5' \"$0\" 2>/dev/tty", kProgram});
+  ProgramRun run({}, {"/bin/sh", "-c", kStoppedStaysStopped, kProgram});
   ASSERT_TRUE(atTheTitle(run));
   const pid_t program = run.terminal.foregroundGroup();
   ASSERT_GT(program, 0);

@@ -142,7 +142,10 @@ void ChildProcess::kill() {
   pidfd_ = -1;
 }
 
-std::vector<pid_t> renderersWriting(const std::string& path) {
+namespace {
+
+template <typename Match>
+std::vector<pid_t> renderersWith(Match match) {
   std::vector<pid_t> found;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -150,10 +153,20 @@ std::vector<pid_t> renderersWriting(const std::string& path) {
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::vector<std::string> words = commandLine(entry.path());
     if (!words.empty() && words.front().ends_with("/cdinsert-render") &&
-        std::find(words.begin(), words.end(), path) != words.end())
+        std::find_if(words.begin(), words.end(), match) != words.end())
       found.push_back(std::stoi(pid));
   }
   return found;
+}
+
+}  // namespace
+
+std::vector<pid_t> renderersWriting(const std::string& path) {
+  return renderersWith([&](const std::string& word) { return word == path; });
+}
+
+std::vector<pid_t> renderersWritingIn(const std::string& folder) {
+  return renderersWith([&](const std::string& word) { return word.starts_with(folder + "/"); });
 }
 
 std::string describeStatus(std::optional<int> status) {

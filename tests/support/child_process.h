@@ -69,6 +69,9 @@ class ChildProcess {
 // arguments, found in /proc by their command lines. A zombie has none, and a
 // process that ends while it is read is simply not found.
 std::vector<pid_t> renderersWriting(const std::string& path);
+// The same, for renderers with an argument in `folder` (a path that starts
+// with it).
+std::vector<pid_t> renderersWritingIn(const std::string& folder);
 
 // "exit 3", "killed by signal 9" or "still running": for failure messages.
 std::string describeStatus(std::optional<int> status);

@@ -26,9 +26,10 @@ std::vector<std::string> withPrinter(const PrinterEmulator& printer, std::vector
   return env;
 }
 
-PtyOptions startedBy(std::vector<std::string> argv, std::vector<std::string> env) {
+PtyOptions startedBy(std::vector<std::string> argv, std::vector<std::string> env, int rows) {
   PtyOptions options = programOptions(std::move(env));
   if (!argv.empty()) options.argv = std::move(argv);
+  options.rows = rows;
   return options;
 }
 
@@ -58,8 +59,8 @@ PtyOptions programOptions(std::vector<std::string> env, std::vector<std::string>
   return options;
 }
 
-ProgramRun::ProgramRun(std::vector<std::string> env, std::vector<std::string> argv)
-    : terminal(startedBy(std::move(argv), withPrinter(printer, std::move(env)))) {}
+ProgramRun::ProgramRun(std::vector<std::string> env, std::vector<std::string> argv, int rows)
+    : terminal(startedBy(std::move(argv), withPrinter(printer, std::move(env)), rows)) {}
 
 testing::AssertionResult ProgramRun::waitForIntro() {
   return terminal.waitForText(4, " Control-Break will get you out of this program.");
@@ -185,6 +186,14 @@ std::vector<std::string> rowsOf(const PtySession& terminal, int first, int last)
   std::vector<std::string> rows;
   for (int r = first; r <= last; ++r) rows.push_back(terminal.row(r));
   return rows;
+}
+
+testing::AssertionResult promptOnALineOfItsOwn(const PtySession& terminal, Cursor last) {
+  const Cursor expected{last.column == 1 ? last.row : last.row + 1, 1};
+  const Cursor now = terminal.cursor();
+  if (now.row == expected.row && now.column == expected.column) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "the cursor ended at " << now.row << "," << now.column
+                                     << ", not at " << expected.row << "," << expected.column;
 }
 
 }  // namespace cdinsert::test

@@ -35,13 +35,15 @@ std::string workingLine(int dots);
 // Options that start the program, given `args`, on an 80 x 25 terminal.
 PtyOptions programOptions(std::vector<std::string> env, std::vector<std::string> args = {});
 
-// One run of cdinsert on its own 80 x 25 terminal, printing to an emulator
+// One run of cdinsert on its own terminal of 80 columns by `rows` (25 unless
+// told), printing to an emulator
 // unless `env` chooses another port; `argv` starts it another way (a shell
 // that prepares the terminal first), empty for the program alone. The wait
 // steps return once the screen has reached that point of the dialogue; the
 // answer steps wait for it, then type the keys and Enter.
 struct ProgramRun {
-  explicit ProgramRun(std::vector<std::string> env = {}, std::vector<std::string> argv = {});
+  explicit ProgramRun(std::vector<std::string> env = {}, std::vector<std::string> argv = {},
+                      int rows = 25);
 
   testing::AssertionResult waitForIntro();
   testing::AssertionResult waitForQualityQuestion();
@@ -94,5 +96,10 @@ struct CaseName {
 
 // Rows `first` to `last` of the screen, each trimmed.
 std::vector<std::string> rowsOf(const PtySession& terminal, int first, int last);
+
+// Where the shell's prompt starts once a run has ended with its cursor at
+// `last`: on a line of its own, at the start of the line below, or at `last`
+// itself when that stands in column 1.
+testing::AssertionResult promptOnALineOfItsOwn(const PtySession& terminal, Cursor last);
 
 }  // namespace cdinsert::test

@@ -14,6 +14,8 @@ namespace cdinsert::terminal {
 namespace {
 
 using EmulatedTerminal = cdinsert::test::VirtualTerminal;
+// The way out, as the terminal shows it below the screen.
+constexpr std::string_view kWayOut = "Ctrl-\\ ends cdinsert";
 
 constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
 
@@ -34,6 +36,22 @@ TEST(ScreenPainter, FirstPaintClearsTheTerminalAndDrawsWhatIsNotBlank) {
   screen.cursorColumn = 3;
   EXPECT_EQ(paint(painter, screen), std::string(kClear) + "Hi");
   EXPECT_EQ(paint(painter, screen), "");
+}
+
+// Below the screen, where there is a row for it, the way out, dim; then the
+// cursor goes where the model has it.
+TEST(ScreenPainter, TallerTerminalGetsTheWayOutDimBelowTheScreen) {
+  ScreenPainter painter(true, 26, 80);
+  Screen screen;
+  write(screen, 1, 1, "Hi");
+  screen.cursorColumn = 3;
+  EXPECT_EQ(paint(painter, screen),
+            std::string(kClear) + "\x1b[26H\x1b[2mCtrl-\\ ends cdinsert\x1b[0m\x1b[HHi");
+  EXPECT_FALSE(painter.cursorAtLineStart());
+  screen.cursorColumn = 1;
+  screen.cursorRow = 2;
+  paint(painter, screen);
+  EXPECT_TRUE(painter.cursorAtLineStart());
 }
 
 // What a small change costs, from a screen already shown with "abc" in
@@ -231,8 +249,10 @@ class ScreenPainterEmulation : public testing::TestWithParam<Emulation> {
       for (int column = 1; column <= columns; ++column) {
         const bool inModel = row + top - 1 <= Screen::kRows && column <= Screen::kColumns;
         const uint8_t byte = inModel ? screen.cell(row + top - 1, column).character : ' ';
-        const char32_t expected =
-            GetParam().utf8 ? cp437::cp437CodePoint(byte) : cp437::cp437Ascii(byte);
+        char32_t expected = GetParam().utf8 ? cp437::cp437CodePoint(byte) : cp437::cp437Ascii(byte);
+        // The way out, on the first row below the model where there is one.
+        if (row == Screen::kRows + 1 && column <= static_cast<int>(kWayOut.size()))
+          expected = static_cast<char32_t>(kWayOut[static_cast<std::size_t>(column - 1)]);
         ASSERT_EQ(terminal.at(row, column), expected) << "at " << row << "," << column << "\n"
                                                       << terminal.dump();
       }
