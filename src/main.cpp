@@ -102,7 +102,7 @@ int usageError(const std::string& problem) {
   return kInvalidStatus;
 }
 
-int runOnTerminal(ports::SystemPrinterPort& port) {
+int runOnTerminal(ports::PortBase& port) {
   int16_t error = 0;
   {
     // Declared in this order so that they go in the reverse one: the

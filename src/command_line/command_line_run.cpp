@@ -54,7 +54,7 @@ struct JobEnd {
   int signal = 0;     // the signal that ended it, or 0
 };
 
-JobEnd printJob(ports::SystemPrinterPort& port, InterruptSignals& signals, InsertReading inserts,
+JobEnd printJob(ports::PortBase& port, InterruptSignals& signals, InsertReading inserts,
                 std::size_t total, bool draft, bool showProgress) {
   JobEnd end;
   CommandLineWatch watch(signals);
@@ -74,12 +74,14 @@ JobEnd printJob(ports::SystemPrinterPort& port, InterruptSignals& signals, Inser
   return end;
 }
 
-int reportJob(const JobEnd& end, ports::SystemPrinterPort& port, std::size_t total) {
+int reportJob(const JobEnd& end, ports::PortBase& port, std::size_t total) {
   // After a complete job: where it went; otherwise nothing of it stays.
   const std::string delivered = port.finish();
+  // Handed to the port is not yet at the printer, the file or the scheduler.
+  const std::size_t reached = port.bytesReached() ? end.sent : 0;
   if (end.signal != 0) {
     report(std::string("ended by SIG") + sigabbrev_np(end.signal) + " before the job was done; " +
-           sentText(end.sent, total));
+           sentText(reached, total));
     // What the break left at the printer, e.g. a CUPS job that stays queued.
     if (!port.failureReason().empty())
       report("printer " + port.name() + ": " + port.failureReason());
@@ -88,7 +90,7 @@ int reportJob(const JobEnd& end, ports::SystemPrinterPort& port, std::size_t tot
   if (end.error != 0) {
     report("the printer failed: " + faultWords(end.error));
     report("printer " + port.name() + ": " + port.failureReason());
-    report(sentText(end.sent, total) + " before the failure");
+    report(sentText(reached, total) + " before the failure");
     return kPrinterFailedStatus;
   }
   reportLine(delivered);

@@ -8,9 +8,9 @@
 
 using cdinsert::ports::CupsDocument;
 
-extern "C" cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const char* queue,
-                                                                    const char* renderer,
-                                                                    long long deadlineMs) {
+extern "C" cdinsert::ports::PortBase* cdinsertCupsMakePort(int document, const char* queue,
+                                                           const char* renderer,
+                                                           long long deadlineMs) {
   // The paper the user's locale names, as cdinsert-render would take it.
   return new cdinsert::cups::CupsPort(document == 1 ? CupsDocument::kPdf : CupsDocument::kRaw,
                                       queue, renderer, cdinsert::paper::localePaper(),

@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <span>
 
 #include "cups/cups_status.h"
 #include "os/kept_temporary.h"
 #include "os/message_text.h"
 #include "os/signals.h"
-#include "ports/render_port.h"
+#include "os/system_paths.h"
 #include "ports/renderer_process.h"
 
 namespace cdinsert::cups {
@@ -98,9 +99,7 @@ std::string refusalText(const std::string& queue, bool stopped, bool accepting,
 class PrivateFolder {
  public:
   PrivateFolder() {
-    const char* directory = std::getenv("TMPDIR");
-    std::string pattern = (directory && *directory) ? directory : "/tmp";
-    pattern += "/cdinsert-print-XXXXXX";
+    std::string pattern = os::temporaryFolder() + "/cdinsert-print-XXXXXX";
     // Made and kept at one go: no signal can come between.
     const os::SignalsHeld held;
     if (!mkdtemp(pattern.data())) return;
@@ -216,13 +215,13 @@ uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile) {
   if (folder.path().empty()) return failWithError(kStatusIoError, errno);
   const std::string pdf = folder.path() + "/insert.pdf";
   ports::RendererProcess renderer;
-  if (const int error = renderer.start(renderer_, {"--pdf", "--paper", paper_.name, "-o", pdf}))
-    return fail(kStatusIoError, "cannot start " + renderer_ + ": " + os::errorText(error));
+  if (const os::Outcome started =
+          renderer.start(renderer_, {"--pdf", "--paper", paper_.name, "-o", pdf});
+      !started.ok())
+    return fail(kStatusIoError, started.reason());
   if (const uint8_t status = feedRenderer(renderer.input()); status != kStatusReady) return status;
-  if (const int result = renderer.awaitExit(byteWait()); result != 0)
-    return failWait(result, "renderer did not finish");
-  if (const std::string failure = renderer.failure(); !failure.empty())
-    return fail(kStatusIoError, failure);
+  if (const os::Outcome exit = renderer.awaitExit(byteWait()); !exit.ok())
+    return failWait(exit, "renderer did not finish");
   // Open before its folder goes: the file lives on while it is read.
   pdfFile.reset(open(pdf.c_str(), O_RDONLY | O_CLOEXEC));
   if (!pdfFile.valid()) return failWithError(kStatusIoError, errno);
@@ -236,11 +235,10 @@ uint8_t CupsPort::feedRenderer(int input) {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return fail(kStatusIoError, keepFailure(errno));
     if (got == 0) return kStatusReady;
-    for (ssize_t i = 0; i < got; ++i) {
-      const int result = ports::writeByte(input, static_cast<uint8_t>(piece[i]), byteWait(),
-                                          ports::writeWithoutSignals);
-      if (result != 0) return failWait(result, "renderer took no input");
-    }
+    const std::span bytes(reinterpret_cast<const uint8_t*>(piece), static_cast<std::size_t>(got));
+    if (const os::Outcome written = ports::writeAll(input, bytes, byteWait(), ports::pipeWriter());
+        !written.ok())
+      return failWait(written, "renderer took no input");
     at += got;
   }
 }
@@ -284,6 +282,7 @@ uint8_t CupsPort::sendDocument(int document) {
   }
   if (!succeeded(response))
     return jobFailed(kStatusIoError, std::string("document refused: ") + cupsLastErrorString());
+  sent_ = true;
   return kStatusReady;
 }
 
@@ -300,7 +299,7 @@ uint8_t CupsPort::watchJob(ports::PortClock::time_point deadline) {
       printed_ = view.job == IPP_JSTATE_COMPLETED;
       return kStatusReady;
     }
-    if (byteWait().pause(kWatchPause) == ports::kBreakAsked) return leftQueued();
+    if (byteWait().pause(kWatchPause).kind() == os::Outcome::Kind::kBreak) return leftQueued();
   }
 }
 

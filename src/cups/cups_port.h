@@ -7,7 +7,7 @@
 #include "cups/cups_status.h"
 #include "cups/job_spool.h"
 #include "paper/paper_sizes.h"
-#include "ports/cups_deadline.h"
+#include "ports/cups_module_entry.h"
 #include "ports/port_base.h"
 
 namespace cdinsert::cups {
@@ -35,6 +35,7 @@ class CupsPort final : public ports::PortBase {
   void release(bool) override { connection_.close(); }
   // "cdinsert: job 12 on PDF: printed", or "queued" where the queue holds it.
   std::string deliveredLine() const override;
+  bool holdsBytes() const override { return !sent_; }
 
   uint8_t checkQueue();
   // Whether the queue takes jobs now; remembers its reasons.
@@ -71,6 +72,7 @@ class CupsPort final : public ports::PortBase {
   std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
   bool printed_ = false;     // the job completed, rather than held by the queue
+  bool sent_ = false;        // the whole document reached the scheduler
   bool cancelling_ = false;  // a pending break must not cut the cancel short
 };
 

@@ -6,7 +6,7 @@
 
 #include "cups/cups_connection.h"
 #include "os/message_text.h"
-#include "ports/system_printer_port.h"
+#include "ports/port_base.h"
 
 namespace cdinsert::cups {
 

@@ -6,16 +6,13 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "os/system_paths.h"
+
 namespace cdinsert::cups {
 
 namespace {
 
 constexpr std::size_t kHeld = 1 << 16;
-
-std::string temporaryFolder() {
-  const char* folder = std::getenv("TMPDIR");
-  return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
 
 }  // namespace
 
@@ -35,7 +32,7 @@ int JobSpool::finish() {
 }
 
 int JobSpool::open() {
-  const std::string folder = temporaryFolder();
+  const std::string folder = os::temporaryFolder();
   file_.reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (!file_.valid()) {
     // A file system without unnamed files: a named one, unlinked at once.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "os/system_paths.h"
 #include "ports/cups_module_entry.h"
 
 namespace cdinsert::ports {
@@ -23,10 +24,10 @@ struct CupsModule {
 // build tree), then the install folder, found from the executable so that an
 // installed tree may move as a whole.
 std::vector<std::filesystem::path> moduleFolders() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {CDINSERT_MODULE_DIR};
-  return {self.parent_path(), (self.parent_path() / CDINSERT_MODULE_FROM_BIN).lexically_normal()};
+  const auto folder = os::executableFolder();
+  if (!folder) return {CDINSERT_MODULE_DIR};
+  const std::filesystem::path self(*folder);
+  return {self, (self / CDINSERT_MODULE_FROM_BIN).lexically_normal()};
 }
 
 // Where the module was not found, and how to get it.
@@ -75,10 +76,10 @@ PortChoice makeCupsPort(CupsDocument document, const std::string& queue,
                         const std::string& renderer, std::chrono::milliseconds deadline) {
   const CupsModule& module = cupsModule();
   if (!module.error.empty()) return {nullptr, module.error};
-  return {std::unique_ptr<SystemPrinterPort>(module.makePort(document == CupsDocument::kPdf ? 1 : 0,
-                                                             queue.c_str(), renderer.c_str(),
-                                                             deadline.count())),
-          ""};
+  return {
+      std::unique_ptr<PortBase>(module.makePort(document == CupsDocument::kPdf ? 1 : 0,
+                                                queue.c_str(), renderer.c_str(), deadline.count())),
+      ""};
 }
 
 int listPrintersThroughModule(std::FILE* out, std::FILE* errors) {

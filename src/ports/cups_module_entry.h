@@ -1,8 +1,9 @@
 #pragma once
+#include <chrono>
 #include <cstdio>
 
 #include "os/kept_temporary.h"
-#include "ports/system_printer_port.h"
+#include "ports/port_base.h"
 
 // The entry points of the CUPS module (cdinsert-cups.so), which holds
 // the code that needs libcups. The program looks them up by these names
@@ -12,9 +13,8 @@ extern "C" {
 
 // A new CUPS port (document: 0 the raw stream, 1 the PDF) on `queue` ("" the
 // default destination); the caller owns it. Never null.
-cdinsert::ports::SystemPrinterPort* cdinsertCupsMakePort(int document, const char* queue,
-                                                         const char* renderer,
-                                                         long long deadlineMs);
+cdinsert::ports::PortBase* cdinsertCupsMakePort(int document, const char* queue,
+                                                const char* renderer, long long deadlineMs);
 
 // `cdinsert --printers`, as listCupsPrinters.
 int cdinsertCupsListPrinters(std::FILE* out, std::FILE* errors);
@@ -26,6 +26,17 @@ void cdinsertCupsKeepNamesIn(cdinsert::os::KeptNames* table);
 }
 
 namespace cdinsert::ports {
+
+// What goes to the queue: the printer stream itself, or the virtual
+// printer's PDF of it.
+enum class CupsDocument { kRaw, kPdf };
+
+// How long a job handed to CUPS may take before it counts as not taken
+// (time-out), unless CDINSERT_CUPS_DEADLINE says otherwise: enough for the
+// scheduler to start it, for a filter chain and a printer waking from sleep
+// to print one page, and for a dot-matrix printer to take a few kilobytes;
+// beyond that the printer is not answering.
+inline constexpr std::chrono::milliseconds kCupsWatchDeadline{60'000};
 
 inline constexpr const char* kCupsModuleName = "cdinsert-cups.so";
 inline constexpr const char* kCupsMakePortSymbol = "cdinsertCupsMakePort";

@@ -38,18 +38,37 @@ void takeBack(int number, const sigset_t& pendingBefore) {
   }
 }
 
+ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size) {
+  // Both signals are blocked for the write, and one it raised is taken back,
+  // so the port is safe whatever the program's dispositions for them.
+  sigset_t blocked, previous, pending;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGPIPE);
+  sigaddset(&blocked, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  sigpending(&pending);
+  const ssize_t written = write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
+  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
 }  // namespace
 
-int PortWait::until(int fd, short events) {
+os::Outcome PortWait::until(int fd, short events) {
   return waitFor(fd, events, deadline_);
 }
 
-int PortWait::pause(std::chrono::milliseconds pause) {
-  const int result = waitFor(-1, 0, std::min(PortClock::now() + pause, deadline_));
-  return result == ETIMEDOUT && !expired() ? 0 : result;
+os::Outcome PortWait::pause(std::chrono::milliseconds pause) {
+  os::Outcome result = waitFor(-1, 0, std::min(PortClock::now() + pause, deadline_));
+  if (result.kind() == os::Outcome::Kind::kTimedOut && !expired()) return {};
+  return result;
 }
 
-int PortWait::waitFor(int fd, short events, PortClock::time_point end) {
+os::Outcome PortWait::waitFor(int fd, short events, PortClock::time_point end) {
   std::array<pollfd, kMostWakeFds + 1> entries{};
   std::size_t count = 0;
   if (fd >= 0) entries[count++] = {fd, events, 0};
@@ -61,61 +80,60 @@ int PortWait::waitFor(int fd, short events, PortClock::time_point end) {
   const bool canPollBreaks = count > watched;
   for (;;) {
     // Signals, keys and wake-ups come back here: the deadline stays as it was.
-    if (interrupt_ != nullptr && interrupt_->breakRequested()) return kBreakAsked;
-    if (PortClock::now() >= end) return ETIMEDOUT;
+    if (interrupt_ != nullptr && interrupt_->breakRequested()) return os::Outcome::breakAsked();
+    if (PortClock::now() >= end) return os::Outcome::timedOut();
     int timeoutMs = remainingMs(end);
     if (interrupt_ != nullptr && !canPollBreaks)
       timeoutMs = std::min(timeoutMs, static_cast<int>(kBreakLook.count()));
     const int result = poll(entries.data(), count, timeoutMs);
-    if (result > 0 && watched > 0 && entries[0].revents != 0) return 0;
+    if (result > 0 && watched > 0 && entries[0].revents != 0) return {};
   }
 }
 
-ssize_t writeWithoutSignals(int fd, uint8_t byte) {
-  // Both signals are blocked for the write, and one it raised is taken back,
-  // so the port is safe whatever the program's dispositions for them.
-  sigset_t blocked, previous, pending;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGPIPE);
-  sigaddset(&blocked, SIGXFSZ);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  sigpending(&pending);
-  const ssize_t written = write(fd, &byte, 1);
-  const int error = errno;
-  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
-  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return written;
-}
-
-ByteWriter pipeWriter() {
+Writer pipeWriter() {
   if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return writeWithoutSignals;
-  return [](int fd, uint8_t byte) { return write(fd, &byte, 1); };
+  return [](int fd, const void* data, std::size_t size) { return write(fd, data, size); };
 }
 
-ssize_t sendWithoutSigpipe(int socket, uint8_t byte) {
-  return send(socket, &byte, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+ssize_t sendWithoutSigpipe(int socket, const void* data, std::size_t size) {
+  return send(socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-int writeByte(int fd, uint8_t byte, PortWait& wait, ByteWriter writer) {
+os::Outcome writeAll(int fd, std::span<const uint8_t> bytes, PortWait& wait, Writer writer) {
   bool roomReported = false;
-  for (;;) {
-    const ssize_t written = writer(fd, byte);
-    if (written == 1) return 0;
+  while (!bytes.empty()) {
+    const ssize_t written = writer(fd, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes = bytes.subspan(static_cast<std::size_t>(written));
+      roomReported = false;
+      continue;
+    }
     if (written < 0 && errno == EINTR) continue;
-    if (written < 0 && errno != EAGAIN) return errno;
-    if (wait.expired()) return ETIMEDOUT;
-    const int waited = roomReported ? wait.pause(kRetryPause) : wait.until(fd, POLLOUT);
-    if (waited != 0) return waited;
+    if (written < 0 && errno != EAGAIN) return os::Outcome::systemError(errno);
+    if (wait.expired()) return os::Outcome::timedOut();
+    os::Outcome waited = roomReported ? wait.pause(kRetryPause) : wait.until(fd, POLLOUT);
+    if (!waited.ok()) return waited;
     roomReported = !roomReported;
   }
+  return {};
 }
 
-int makeNonBlocking(int fd) {
+os::Outcome writeByteWhenReady(int fd, uint8_t byte, PortWait& wait, Writer writer) {
+  for (;;) {
+    if (os::Outcome ready = wait.until(fd, POLLOUT); !ready.ok()) return ready;
+    // Room for one byte (or an error, which the write tells): a blocking
+    // write of it returns at once.
+    const ssize_t written = writer(fd, &byte, 1);
+    if (written == 1) return {};
+    if (written < 0 && errno != EINTR && errno != EAGAIN) return os::Outcome::systemError(errno);
+  }
+}
+
+os::Outcome makeNonBlocking(int fd) {
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return errno;
-  return 0;
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+    return os::Outcome::systemError(errno);
+  return {};
 }
 
 }  // namespace cdinsert::ports

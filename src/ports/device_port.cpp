@@ -7,8 +7,6 @@
 #include <unistd.h>
 #include <cerrno>
 
-#include "os/message_text.h"
-
 namespace cdinsert::ports {
 
 namespace {
@@ -24,12 +22,17 @@ bool exists(const std::string& path) {
   return stat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
+// For the default devices, also how to print without one.
 std::string noPrinterReason(const std::vector<std::string>& devices) {
   std::string reason = "no printer at ";
   for (std::size_t i = 0; i < devices.size(); ++i) {
     if (i > 0) reason += " or ";
     reason += devices[i];
   }
+  if (devices.size() > 1)
+    reason +=
+        "; to print anyway, use the virtual printer (CDINSERT_PRINTER=pdf:insert.pdf for the "
+        "dialogue, -o insert.pdf on the command line) or a CUPS queue (cdinsert --printers)";
   return reason;
 }
 
@@ -39,24 +42,25 @@ std::string lineStatusReason(uint8_t status) {
   return "printer is off line";
 }
 
-// Why a file of this kind is no printer device, or "" for a character device.
-std::string notACharacterDevice(const struct stat& info) {
+// Why a file of this kind is no printer device; done for a character device.
+os::Outcome checkCharacterDevice(const struct stat& info) {
+  const auto no = [](const char* reason) { return os::Outcome::failed(reason); };
   if (S_ISREG(info.st_mode))
-    return "is a regular file: use file:PATH to write the stream to a file";
-  if (S_ISDIR(info.st_mode)) return "is a directory";
-  if (S_ISFIFO(info.st_mode)) return "is a FIFO: use file:PATH to write the stream to it";
-  if (S_ISSOCK(info.st_mode)) return "is a socket: use unix:PATH for a printer emulator";
-  if (S_ISBLK(info.st_mode)) return "is a block device, not a printer";
-  if (!S_ISCHR(info.st_mode)) return "is not a character device";
-  return "";
+    return no("is a regular file: use file:PATH to write the stream to a file");
+  if (S_ISDIR(info.st_mode)) return no("is a directory");
+  if (S_ISFIFO(info.st_mode)) return no("is a FIFO: use file:PATH to write the stream to it");
+  if (S_ISSOCK(info.st_mode)) return no("is a socket: use unix:PATH for a printer emulator");
+  if (S_ISBLK(info.st_mode)) return no("is a block device, not a printer");
+  if (!S_ISCHR(info.st_mode)) return no("is not a character device");
+  return {};
 }
 
 // Why the file at a path that could not be opened is no printer device, as
-// far as its kind tells; "" when it cannot be looked at either.
-std::string notAPrinterDeviceAt(const std::string& path) {
+// far as its kind tells; done when it cannot be looked at either.
+os::Outcome checkPrinterDeviceAt(const std::string& path) {
   struct stat info;
-  if (stat(path.c_str(), &info) < 0) return "";
-  return notACharacterDevice(info);
+  if (stat(path.c_str(), &info) < 0) return {};
+  return checkCharacterDevice(info);
 }
 
 }  // namespace
@@ -77,9 +81,9 @@ uint8_t DevicePort::deliver(uint8_t byte) {
   if (!device_.valid()) {
     if (const uint8_t status = openDevice(); status != kStatusReady) return status;
   }
-  const int result = writeByte(device_.get(), byte, byteWait(), writer_);
-  if (result == ENOSPC) return failWithError(kStatusOutOfPaper, result);
-  if (result != 0) return failWait(result, "printer not ready");
+  const os::Outcome written = writeByte(device_.get(), byte, byteWait(), writer_);
+  if (written.error() == ENOSPC) return fail(kStatusOutOfPaper, written.reason());
+  if (!written.ok()) return failWait(written, "printer not ready");
   return lineStatus();
 }
 
@@ -100,8 +104,8 @@ uint8_t DevicePort::openDevice() {
   if (fd >= 0) {
     os::UniqueFd opened(fd);
     if (check_ == Check::kPrinterDevice) {
-      if (const std::string problem = notAPrinterDevice(fd); !problem.empty())
-        return fail(kStatusIoError, problem);
+      if (const os::Outcome checked = checkPrinterDevice(fd); !checked.ok())
+        return fail(kStatusIoError, checked.reason());
     }
     device_ = std::move(opened);
     // One system call a byte while the program ignores the signals a write
@@ -113,8 +117,8 @@ uint8_t DevicePort::openDevice() {
   // A FIFO without a reader, and a socket, fail as a device with nothing
   // behind it does; only the path can tell them apart.
   if (error == ENXIO && check_ == Check::kPrinterDevice) {
-    if (const std::string problem = notAPrinterDeviceAt(*chosen); !problem.empty())
-      return fail(kStatusIoError, problem);
+    if (const os::Outcome checked = checkPrinterDeviceAt(*chosen); !checked.ok())
+      return fail(kStatusIoError, checked.reason());
   }
   const bool absent = error == ENOENT || error == ENXIO || error == ENODEV;
   return failWithError(absent ? kStatusTimeOut : kStatusIoError, error);
@@ -140,12 +144,12 @@ uint8_t statusFromLineBits(int bits) {
   return kStatusReady;
 }
 
-std::string notAPrinterDevice(int fd) {
+os::Outcome checkPrinterDevice(int fd) {
   struct stat info;
-  if (fstat(fd, &info) < 0) return os::errorText(errno);
-  if (std::string problem = notACharacterDevice(info); !problem.empty()) return problem;
-  if (isatty(fd)) return "is a terminal";
-  return "";
+  if (fstat(fd, &info) < 0) return os::Outcome::systemError(errno);
+  if (os::Outcome checked = checkCharacterDevice(info); !checked.ok()) return checked;
+  if (isatty(fd)) return os::Outcome::failed("is a terminal");
+  return {};
 }
 
 }  // namespace cdinsert::ports

@@ -34,7 +34,7 @@ class DevicePort final : public PortBase {
   std::vector<std::string> devices_;
   Check check_;
   os::UniqueFd device_;
-  ByteWriter writer_ = writeWithoutSignals;
+  Writer writer_ = nullptr;  // chosen when the device is opened
   bool lineStatusOffered_ = true;
 };
 
@@ -42,8 +42,8 @@ class DevicePort final : public PortBase {
 // selected, no error).
 uint8_t statusFromLineBits(int bits);
 
-// Why an open descriptor is no printer device ("is a regular file: ..."),
-// or "" for a character device that is not a terminal.
-std::string notAPrinterDevice(int fd);
+// Done for a character device that is not a terminal, else why an open
+// descriptor is no printer device ("is a regular file: ...").
+os::Outcome checkPrinterDevice(int fd);
 
 }  // namespace cdinsert::ports

@@ -15,20 +15,26 @@ uint8_t FilePort::deliver(uint8_t byte) {
   if (!file_.isOpen()) {
     // Non-blocking, so that a FIFO without a reader fails at once and a
     // stalled one runs into the time-out; a regular file never waits.
-    if (auto problem = file_.open(path_, files::WholeFile::Blocking::kNonBlocking))
-      return fail(kStatusIoError, *problem);
+    if (const os::Outcome opened = file_.open(path_, files::WholeFile::Blocking::kNonBlocking);
+        !opened.ok())
+      return fail(kStatusIoError, opened.reason());
     writer_ = pipeWriter();
+    holdsBytes_ = file_.replacesTarget();
   }
-  const uint8_t status = writeByteTo(file_.fd(), byte, writer_, "nothing taken");
+  // One of the program's own descriptors keeps its flags, so it may block.
+  const os::Outcome written = file_.sharesDescriptor()
+                                  ? writeByteWhenReady(file_.fd(), byte, byteWait(), writer_)
+                                  : writeByte(file_.fd(), byte, byteWait(), writer_);
+  if (written.ok()) return kStatusReady;
   // A failed write (disk full, file too large) leaves no partial file.
-  if (status != kStatusReady) file_.abandon();
-  return status;
+  file_.abandon();
+  return failWait(written, "nothing taken");
 }
 
 uint8_t FilePort::completeJob() {
   if (!file_.isOpen()) return kStatusReady;
-  if (auto problem = file_.commit()) return fail(kStatusIoError, *problem);
-  return kStatusReady;
+  const os::Outcome committed = file_.commit();
+  return committed.ok() ? kStatusReady : fail(kStatusIoError, committed.reason());
 }
 
 void FilePort::release(bool) {

@@ -9,13 +9,15 @@ namespace cdinsert::ports {
 
 // The raw printer stream written to a file, whole or not at all: a new file
 // beside the target from the first byte, put in its place only when the job
-// is complete (a FIFO or a device takes the bytes as they come). Every byte is
-// handed to the system as it comes.
+// is complete (a FIFO, a device or one of the program's own descriptors
+// takes the bytes as they come). Every byte is handed to the system as it
+// comes.
 class FilePort final : public PortBase {
  public:
   explicit FilePort(std::string path, std::chrono::milliseconds timeOut = kPortTimeOut);
 
  private:
+  bool holdsBytes() const override { return holdsBytes_; }
   uint8_t deliver(uint8_t byte) override;
   uint8_t completeJob() override;
   void release(bool complete) override;
@@ -23,7 +25,8 @@ class FilePort final : public PortBase {
 
   std::string path_;
   files::WholeFile file_;
-  ByteWriter writer_ = writeWithoutSignals;
+  Writer writer_ = nullptr;  // chosen when the file is opened
+  bool holdsBytes_ = true;   // until the file opened turns out to take bytes as they come
 };
 
 }  // namespace cdinsert::ports

@@ -1,7 +1,5 @@
 #include "ports/port_base.h"
 
-#include <cerrno>
-
 #include "os/message_text.h"
 
 namespace cdinsert::ports {
@@ -42,16 +40,24 @@ void PortBase::startWait() {
   wait_ = PortWait(PortClock::now() + timeOut_, interrupt_);
 }
 
-uint8_t PortBase::writeByteTo(int fd, uint8_t byte, ByteWriter writer, std::string_view late) {
-  const int result = writeByte(fd, byte, wait_, writer);
-  return result == 0 ? kStatusReady : failWait(result, late);
+uint8_t PortBase::writeByteTo(int fd, uint8_t byte, Writer writer, std::string_view late) {
+  const os::Outcome written = writeByte(fd, byte, wait_, writer);
+  return written.ok() ? kStatusReady : failWait(written, late);
 }
 
-uint8_t PortBase::failWait(int result, std::string_view late) {
-  if (result == kBreakAsked) return fail(kStatusTimeOut, "");
-  if (result == ETIMEDOUT)
-    return fail(kStatusTimeOut, std::string(late) + " within " + os::durationText(timeOut_));
-  return failWithError(kStatusIoError, result);
+uint8_t PortBase::failWait(const os::Outcome& outcome, std::string_view late) {
+  switch (outcome.kind()) {
+    case os::Outcome::Kind::kDone:
+      return kStatusReady;
+    case os::Outcome::Kind::kBreak:
+      return fail(kStatusTimeOut, "");
+    case os::Outcome::Kind::kTimedOut:
+      return fail(kStatusTimeOut, std::string(late) + " within " + os::durationText(timeOut_));
+    case os::Outcome::Kind::kClosed:
+    case os::Outcome::Kind::kFailed:
+      break;
+  }
+  return fail(kStatusIoError, outcome.reason());
 }
 
 uint8_t PortBase::fail(uint8_t status, std::string reason) {

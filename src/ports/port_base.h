@@ -4,26 +4,48 @@
 #include <string>
 #include <string_view>
 
+#include "os/outcome.h"
 #include "ports/descriptor_io.h"
-#include "ports/system_printer_port.h"
+#include "print/printer_port.h"
+#include "print/wait_interrupt.h"
 
 namespace cdinsert::ports {
 
-// What every port shares: its name; the one deadline of the byte being
-// offered, with the break watch; the delivery of a byte through a
-// descriptor; once a byte has failed, the failure, which every later byte
-// answers again without touching the printer; and the end of the port, which
-// lets go of a job that never completed.
-class PortBase : public SystemPrinterPort {
+// How long one byte may wait for the printer to take it, or to answer; the
+// end of the job counts as the last byte's wait.
+inline constexpr std::chrono::milliseconds kPortTimeOut{20'000};
+
+// A printer port of this platform, and what every port shares: its name;
+// the one deadline of the byte being offered, with the break watch; the
+// delivery of a byte through a descriptor; once a byte has failed, the
+// failure, which every later byte answers again without touching the
+// printer; and the end of the port, which lets go of a job that never
+// completed. Beyond what the channel needs, main gives the port its break
+// watch and tells the user, after the terminal is restored, what became of
+// the job.
+class PortBase : public PrinterPort {
  public:
   ~PortBase() override = default;
 
   uint8_t sendByte(uint8_t byte) final;
   uint8_t endJob() final;
-  void watchBreaks(WaitInterrupt& interrupt) final { interrupt_ = &interrupt; }
-  std::string name() const final { return name_; }
-  std::string failureReason() const final { return reason_; }
-  std::string finish() final;
+  // Every later wait for the printer also watches `interrupt` and gives up at
+  // once, as a time-out, when a break has been asked for.
+  void watchBreaks(WaitInterrupt& interrupt) { interrupt_ = &interrupt; }
+  // The port as the user chose it, e.g. "/dev/usb/lp0" or "pdf:insert.pdf",
+  // safe to show on a terminal.
+  std::string name() const { return name_; }
+  // The system's reason for the failure that ended printing; "" if none, or
+  // when the port gave up for a break.
+  std::string failureReason() const { return reason_; }
+  // Whether the bytes taken so far reached the printer, the file or the
+  // scheduler: not while the port still holds them (a file not yet in
+  // place, a job not yet sent).
+  bool bytesReached() const { return complete_ || !holdsBytes(); }
+  // Closes what is open; a job that never completed leaves nothing behind.
+  // Returns the line for standard error after a complete job that went to a
+  // file (where it is), else "".
+  std::string finish();
 
  protected:
   PortBase(std::string name, std::chrono::milliseconds timeOut);
@@ -37,6 +59,9 @@ class PortBase : public SystemPrinterPort {
   // Closes what is open; `complete` tells whether the job completed, else
   // nothing of it may stay behind.
   virtual void release(bool complete) = 0;
+  // Whether the port still holds the bytes it took, to hand them on at the
+  // end of the job; a printer holds nothing.
+  virtual bool holdsBytes() const { return false; }
   // After a complete job: the line that says where it went, "" for a printer.
   virtual std::string deliveredLine() const { return ""; }
 
@@ -50,10 +75,11 @@ class PortBase : public SystemPrinterPort {
   bool breakAsked() { return interrupt_ != nullptr && interrupt_->breakRequested(); }
   // Writes `byte` to `fd` within the byte's deadline. `late` says what took
   // nothing when the deadline passes, e.g. "printer not ready".
-  uint8_t writeByteTo(int fd, uint8_t byte, ByteWriter writer, std::string_view late);
-  // The status for a wait that ended without the transfer: a time-out (the
-  // deadline, or a break, which has no reason to tell), else an I/O error.
-  uint8_t failWait(int result, std::string_view late);
+  uint8_t writeByteTo(int fd, uint8_t byte, Writer writer, std::string_view late);
+  // The status for a transfer or wait that did not succeed: a time-out (the
+  // deadline, or a break, which has no reason to tell), else an I/O error
+  // with the outcome's reason.
+  uint8_t failWait(const os::Outcome& outcome, std::string_view late);
 
   uint8_t fail(uint8_t status, std::string reason);
   uint8_t failWithError(uint8_t status, int error);

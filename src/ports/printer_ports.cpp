@@ -1,7 +1,10 @@
 #include "ports/printer_ports.h"
 
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "os/message_text.h"
@@ -39,11 +42,29 @@ PortChoice renderTo(RenderFormat format, std::string_view path) {
   return made<RenderPort>(format, std::string(path), findRenderer());
 }
 
+constexpr double kLongestCupsDeadline = 24 * 3600;
+
+// The CUPS watch deadline: CDINSERT_CUPS_DEADLINE in seconds, when it is set,
+// else kCupsWatchDeadline; nothing for a setting that is no such number.
+std::optional<std::chrono::milliseconds> cupsWatchDeadline(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return kCupsWatchDeadline;
+  char* end = nullptr;
+  const double seconds = std::strtod(setting, &end);
+  if (*end != '\0' || !(seconds > 0) || seconds > kLongestCupsDeadline) return std::nullopt;
+  const std::chrono::milliseconds deadline(std::lround(seconds * 1000));
+  if (deadline.count() == 0) return std::nullopt;
+  return deadline;
+}
+
 // An empty queue is the user's default destination.
 PortChoice cupsQueue(CupsDocument document, std::string_view queue) {
+  const char* setting = std::getenv("CDINSERT_CUPS_DEADLINE");
+  const auto deadline = cupsWatchDeadline(setting);
+  if (!deadline)
+    return {nullptr, "CDINSERT_CUPS_DEADLINE=\"" + os::printable(setting, kSettingShown) +
+                         "\" is not a number of seconds above 0 and at most a day (e.g. 60)"};
   return makeCupsPort(document, std::string(queue),
-                      document == CupsDocument::kPdf ? findRenderer() : "",
-                      cupsWatchDeadline(std::getenv("CDINSERT_CUPS_DEADLINE")));
+                      document == CupsDocument::kPdf ? findRenderer() : "", *deadline);
 }
 
 constexpr std::array kForms{

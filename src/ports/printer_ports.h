@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/system_printer_port.h"
+#include "ports/port_base.h"
 
 namespace cdinsert::ports {
 
@@ -11,14 +11,16 @@ namespace cdinsert::ports {
 // chooser and these texts read; a new port is one more row there.
 
 struct PortChoice {
-  std::unique_ptr<SystemPrinterPort> port;  // null when the setting is refused
-  std::string error;                        // then: one line saying why
+  std::unique_ptr<PortBase> port;  // null when the setting is refused
+  std::string error;               // then: one line saying why
 };
 
 // Reads the CDINSERT_PRINTER setting (null or empty: the default device), or
 // the value of the command-line `option` that stands for it.
 // Opens nothing. A setting of no known form is refused with a line naming
-// the setting, or the option and its value, and the accepted forms.
+// the setting, or the option and its value, and the accepted forms; a CUPS
+// form, also when CDINSERT_CUPS_DEADLINE is set to anything but a number of
+// seconds above 0 (at most a day).
 PortChoice choosePrinterPort(const char* setting, std::string_view option = {});
 
 // The accepted forms as a phrase: "a device path (the default: /dev/usb/lp0),

@@ -1,10 +1,12 @@
 #include "ports/render_port.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
-#include <filesystem>
+#include <optional>
 
 #include "os/message_text.h"
+#include "os/system_paths.h"
 
 namespace cdinsert::ports {
 
@@ -24,10 +26,8 @@ const char* flagOf(RenderFormat format) {
 }  // namespace
 
 std::string findRenderer() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::string beside = (self.parent_path() / kRendererName).string();
+  if (const auto folder = os::executableFolder()) {
+    const std::string beside = *folder + "/" + kRendererName;
     if (access(beside.c_str(), X_OK) == 0) return beside;
   }
   return kRendererName;
@@ -42,31 +42,55 @@ RenderPort::RenderPort(RenderFormat format, std::string outputPath, std::string 
 
 uint8_t RenderPort::deliver(uint8_t byte) {
   if (!process_.started()) {
-    if (const int error = process_.start(renderer_, {flagOf(format_), "-o", outputPath_}))
-      return fail(kStatusIoError, "cannot start " + renderer_ + ": " + os::errorText(error));
-    writer_ = pipeWriter();
+    if (const uint8_t status = startRenderer(); status != kStatusReady) return status;
   }
-  const int result = writeByte(process_.input(), byte, byteWait(), writer_);
-  if (result == EPIPE) {
+  const os::Outcome written = writeByte(process_.input(), byte, byteWait(), writer_);
+  if (written.error() == EPIPE) {
     // The renderer has gone: how it ended says more than the broken pipe.
-    const uint8_t status = failRenderer();
+    const uint8_t status = awaitRenderer();
     return status == kStatusReady ? failWithError(kStatusIoError, EPIPE) : status;
   }
-  return result == 0 ? kStatusReady : failWait(result, "renderer took no byte");
+  return written.ok() ? kStatusReady : failWait(written, "renderer took no byte");
+}
+
+uint8_t RenderPort::startRenderer() {
+  struct stat found {};
+  if (stat(outputPath_.c_str(), &found) == 0) {
+    outputFound_ = true;
+    outputDevice_ = found.st_dev;
+    outputInode_ = found.st_ino;
+  }
+  // The renderer's own standard output stands for the descriptor named.
+  const std::optional<int> own = os::ownDescriptor(outputPath_);
+  const std::string path = own ? "-" : outputPath_;
+  const os::Outcome started =
+      process_.start(renderer_, {flagOf(format_), "-o", path}, own.value_or(-1));
+  if (!started.ok()) return fail(kStatusIoError, started.reason());
+  writer_ = pipeWriter();
+  return kStatusReady;
 }
 
 uint8_t RenderPort::completeJob() {
-  return failRenderer();
+  return awaitRenderer();
 }
 
-// The renderer's input is closed: its exit, and how it went, is the answer.
-uint8_t RenderPort::failRenderer() {
-  const int result = process_.awaitExit(byteWait());
-  if (result != 0) return failWait(result, "renderer did not finish");
-  const std::string failure = process_.failure();
-  if (!failure.empty()) return fail(kStatusIoError, failure);
+uint8_t RenderPort::awaitRenderer() {
+  const os::Outcome exit = process_.awaitExit(byteWait());
+  if (exit.kind() == os::Outcome::Kind::kBreak || exit.kind() == os::Outcome::Kind::kTimedOut) {
+    // Still running, it may have put the file in place a moment before:
+    // stopped, it changes nothing more, and the file tells which way it went.
+    process_.stop();
+    if (process_.exitedCleanly() || outputReplaced()) return kStatusReady;
+  }
+  if (!exit.ok()) return failWait(exit, "renderer did not finish");
   lastFile_ = process_.lastFile();
   return kStatusReady;
+}
+
+bool RenderPort::outputReplaced() const {
+  struct stat now {};
+  if (stat(outputPath_.c_str(), &now) != 0) return false;
+  return !outputFound_ || now.st_dev != outputDevice_ || now.st_ino != outputInode_;
 }
 
 void RenderPort::release(bool) {

@@ -10,11 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "os/message_text.h"
+#include "os/system_paths.h"
 
 namespace cdinsert::ports {
 
@@ -37,9 +37,7 @@ os::UniqueFd aboveStandard(os::UniqueFd fd) {
 }
 
 os::UniqueFd openErrorFile() {
-  const char* directory = std::getenv("TMPDIR");
-  std::string pattern = (directory && *directory) ? directory : "/tmp";
-  pattern += "/cdinsert-render-XXXXXX";
+  std::string pattern = os::temporaryFolder() + "/cdinsert-render-XXXXXX";
   os::UniqueFd fd(mkostemp(pattern.data(), O_CLOEXEC));
   if (fd.valid()) unlink(pattern.c_str());
   return aboveStandard(std::move(fd));
@@ -48,16 +46,27 @@ os::UniqueFd openErrorFile() {
 // The renderer's descriptor on which a byte confirms that its input is whole.
 constexpr int kCompleteFd = 3;
 
-// The file actions that give the child its three standard descriptors, and
-// kCompleteFd.
-void setStandardFiles(posix_spawn_file_actions_t& actions, int input, int errors, int complete) {
-  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (errors >= 0)
-    posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
+// The descriptors the child is given: its three standard ones (output and
+// errors -1 for /dev/null), and kCompleteFd.
+struct ChildFiles {
+  int input;
+  int output;
+  int errors;
+  int complete;
+};
+
+// The file actions that give the child its descriptors.
+void setStandardFiles(posix_spawn_file_actions_t& actions, const ChildFiles& files) {
+  posix_spawn_file_actions_adddup2(&actions, files.input, STDIN_FILENO);
+  if (files.output >= 0)
+    posix_spawn_file_actions_adddup2(&actions, files.output, STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (files.errors >= 0)
+    posix_spawn_file_actions_adddup2(&actions, files.errors, STDERR_FILENO);
   else
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, complete, kCompleteFd);
+  posix_spawn_file_actions_adddup2(&actions, files.complete, kCompleteFd);
 }
 
 // A fresh process group, no blocked signals, every disposition at default.
@@ -74,7 +83,7 @@ void setCleanSignals(posix_spawnattr_t& attributes) {
 
 // Starts words[0] with the arguments that follow, without a shell; a name
 // without a '/' is looked up on PATH. Returns 0 or the errno.
-int spawn(std::vector<std::string>& words, int input, int errors, int complete, pid_t& pid) {
+int spawn(std::vector<std::string>& words, const ChildFiles& files, pid_t& pid) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -82,7 +91,7 @@ int spawn(std::vector<std::string>& words, int input, int errors, int complete, 
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  setStandardFiles(actions, input, errors, complete);
+  setStandardFiles(actions, files);
   setCleanSignals(attributes);
   const bool search = words.front().find('/') == std::string::npos;
   const int result = (search ? posix_spawnp : posix_spawn)(&pid, argv.front(), &actions,
@@ -101,36 +110,45 @@ std::string exitText(int status) {
 
 }  // namespace
 
-int RendererProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
+os::Outcome RendererProcess::start(const std::string& program,
+                                   const std::vector<std::string>& arguments, int output) {
+  const auto failed = [&](int error) {
+    return os::Outcome::systemError(error).within("cannot start " + program);
+  };
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) < 0) return errno;
+  if (pipe2(ends, O_CLOEXEC) < 0) return failed(errno);
   os::UniqueFd readEnd = aboveStandard(os::UniqueFd(ends[0]));
   os::UniqueFd writeEnd(ends[1]);
-  if (!readEnd.valid()) return errno;
-  if (const int error = makeNonBlocking(writeEnd.get()); error != 0) return error;
+  if (!readEnd.valid()) return failed(errno);
+  if (os::Outcome made = makeNonBlocking(writeEnd.get()); !made.ok()) return made;
   os::UniqueFd errors = openErrorFile();
+  // Above the standard three too, so that placing it cannot collide.
+  os::UniqueFd outputCopy;
+  if (output >= 0) {
+    outputCopy.reset(fcntl(output, F_DUPFD_CLOEXEC, kCompleteFd + 1));
+    if (!outputCopy.valid()) return failed(errno);
+  }
   // A socket, so that confirming to a renderer that has gone raises no SIGPIPE.
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0) return errno;
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) < 0) return failed(errno);
   os::UniqueFd complete(pair[0]);
   os::UniqueFd renderersEnd(pair[1]);
   if (renderersEnd.get() <= kCompleteFd)
     renderersEnd = os::UniqueFd(fcntl(renderersEnd.get(), F_DUPFD_CLOEXEC, kCompleteFd + 1));
-  if (!renderersEnd.valid()) return errno;
+  if (!renderersEnd.valid()) return failed(errno);
   std::vector<std::string> words{program};
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.insert(words.end(), {"--complete-fd", std::to_string(kCompleteFd)});
-  if (const int error = spawn(words, readEnd.get(), errors.get(), renderersEnd.get(), pid_);
-      error != 0)
-    return error;
+  const ChildFiles files{readEnd.get(), outputCopy.get(), errors.get(), renderersEnd.get()};
+  if (const int error = spawn(words, files, pid_); error != 0) return failed(error);
   input_ = std::move(writeEnd);
   complete_ = std::move(complete);
   errors_ = std::move(errors);
   exited_.reset(static_cast<int>(syscall(SYS_pidfd_open, pid_, 0)));
-  return 0;
+  return {};
 }
 
-int RendererProcess::awaitExit(PortWait& wait) {
+os::Outcome RendererProcess::awaitExit(PortWait& wait) {
   if (complete_.valid() && !confirmed_) {
     const char whole = 1;
     while (send(complete_.get(), &whole, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno == EINTR) {
@@ -140,16 +158,22 @@ int RendererProcess::awaitExit(PortWait& wait) {
   }
   input_.reset();
   while (!reaped()) {
-    const int waited = exited_.valid() ? wait.until(exited_.get(), POLLIN) : wait.pause(kExitLook);
-    if (waited != 0) return waited;
+    os::Outcome waited =
+        exited_.valid() ? wait.until(exited_.get(), POLLIN) : wait.pause(kExitLook);
+    if (!waited.ok()) return waited;
   }
-  return 0;
+  return exitOutcome();
 }
 
-std::string RendererProcess::failure() const {
-  if (WIFEXITED(status_) && WEXITSTATUS(status_) == 0) return "";
+bool RendererProcess::exitedCleanly() const {
+  return !started() && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+}
+
+os::Outcome RendererProcess::exitOutcome() const {
+  if (exitedCleanly()) return {};
   const std::string line = lastErrorLine();
-  return "renderer failed (" + exitText(status_) + ")" + (line.empty() ? "" : ": " + line);
+  return os::Outcome::failed("renderer failed (" + exitText(status_) + ")" +
+                             (line.empty() ? "" : ": " + line));
 }
 
 std::string RendererProcess::lastFile() const {

@@ -28,51 +28,52 @@ std::string answerReason(uint8_t status) {
   return text;
 }
 
-int socketError(int fd) {
+os::Outcome socketError(int fd) {
   int error = 0;
   socklen_t size = sizeof error;
-  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0) return errno;
-  return error;
+  if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0) error = errno;
+  return error == 0 ? os::Outcome() : os::Outcome::systemError(error);
 }
 
-// Connects a non-blocking socket within `wait`. Returns 0, ETIMEDOUT,
-// kBreakAsked or the errno.
-int connectWithin(int fd, const sockaddr_un& address, PortWait& wait) {
+// Connects a non-blocking socket within `wait`.
+os::Outcome connectWithin(int fd, const sockaddr_un& address, PortWait& wait) {
   for (;;) {
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return {};
     const int error = errno;
-    if (error == EISCONN) return 0;
+    if (error == EISCONN) return {};
     if (error == EINPROGRESS || error == EALREADY || error == EINTR) {
-      if (const int waited = wait.until(fd, POLLOUT); waited != 0) return waited;
+      if (os::Outcome waited = wait.until(fd, POLLOUT); !waited.ok()) return waited;
       return socketError(fd);
     }
-    if (error != EAGAIN) return error;
-    if (const int waited = wait.pause(kConnectRetry); waited != 0) return waited;
+    if (error != EAGAIN) return os::Outcome::systemError(error);
+    if (os::Outcome waited = wait.pause(kConnectRetry); !waited.ok()) return waited;
   }
 }
 
 // Makes the connected socket block, for reads of at most `slice`; sends
-// still never block (MSG_DONTWAIT). Returns 0 or the errno.
-int readInSlices(int fd, std::chrono::milliseconds slice) {
+// still never block (MSG_DONTWAIT).
+os::Outcome readInSlices(int fd, std::chrono::milliseconds slice) {
   const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(slice).count();
   const timeval limit{static_cast<time_t>(micros / 1'000'000),
                       static_cast<suseconds_t>(micros % 1'000'000)};
-  if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) < 0) return errno;
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) < 0)
+    return os::Outcome::systemError(errno);
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) return errno;
-  return 0;
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+    return os::Outcome::systemError(errno);
+  return {};
 }
 
 // Reads the answer: first a read that blocks for one slice at most (a signal
 // ends it early), then, for a late answer, waits that poll with the break
-// watch. Returns 0, ETIMEDOUT, kBreakAsked, kEndOfStream or the errno.
-int readAnswer(int fd, uint8_t& answer, PortWait& wait) {
+// watch.
+os::Outcome readAnswer(int fd, uint8_t& answer, PortWait& wait) {
   ssize_t got = recv(fd, &answer, 1, 0);
   for (;;) {
-    if (got == 1) return 0;
-    if (got == 0) return kEndOfStream;
-    if (errno != EINTR && errno != EAGAIN) return errno;
-    if (const int waited = wait.until(fd, POLLIN); waited != 0) return waited;
+    if (got == 1) return {};
+    if (got == 0) return os::Outcome::closed();
+    if (errno != EINTR && errno != EAGAIN) return os::Outcome::systemError(errno);
+    if (os::Outcome waited = wait.until(fd, POLLIN); !waited.ok()) return waited;
     got = recv(fd, &answer, 1, MSG_DONTWAIT);
   }
 }
@@ -102,20 +103,21 @@ uint8_t SocketPort::connectSocket() {
   std::memcpy(address.sun_path, path_.data(), path_.size());
   os::UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!fd.valid()) return failWithError(kStatusIoError, errno);
-  const int result = connectWithin(fd.get(), address, byteWait());
-  if (result == ETIMEDOUT || result == kBreakAsked) return failWait(result, "no connection");
-  if (result != 0) return failWithError(kStatusTimeOut, result);
-  if (const int error = readInSlices(fd.get(), std::min(kAnswerSlice, timeOut())); error != 0)
-    return failWithError(kStatusIoError, error);
+  const os::Outcome connected = connectWithin(fd.get(), address, byteWait());
+  // A socket that cannot be connected is no printer there: a time-out too.
+  if (connected.kind() == os::Outcome::Kind::kFailed)
+    return fail(kStatusTimeOut, connected.reason());
+  if (!connected.ok()) return failWait(connected, "no connection");
+  if (os::Outcome slices = readInSlices(fd.get(), std::min(kAnswerSlice, timeOut())); !slices.ok())
+    return failWait(slices, "");
   socket_ = std::move(fd);
   return kStatusReady;
 }
 
 uint8_t SocketPort::answer() {
   uint8_t status = 0;
-  const int result = readAnswer(socket_.get(), status, byteWait());
-  if (result == kEndOfStream) return fail(kStatusIoError, "connection closed");
-  if (result != 0) return failWait(result, "no answer");
+  if (os::Outcome read = readAnswer(socket_.get(), status, byteWait()); !read.ok())
+    return failWait(read, "no answer");
   if (status & kFailureBits) return fail(status, answerReason(status));
   return status;
 }

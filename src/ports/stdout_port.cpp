@@ -1,9 +1,7 @@
 #include "ports/stdout_port.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
-#include <cerrno>
 
 namespace cdinsert::ports {
 
@@ -13,7 +11,8 @@ StdoutPort::StdoutPort(int fd, std::chrono::milliseconds timeOut)
 uint8_t StdoutPort::deliver(uint8_t byte) {
   if (!chosen_) chooseWay();
   if (writeFirstTo_ >= 0) return writeByteTo(writeFirstTo_, byte, writer_, "nothing taken");
-  return waitThenWrite(byte);
+  const os::Outcome written = writeByteWhenReady(fd_, byte, byteWait(), writer_);
+  return written.ok() ? kStatusReady : failWait(written, "nothing taken");
 }
 
 void StdoutPort::chooseWay() {
@@ -30,19 +29,6 @@ void StdoutPort::chooseWay() {
     const std::string path = "/proc/self/fd/" + std::to_string(fd_);
     ownPipe_.reset(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     writeFirstTo_ = ownPipe_.get();
-  }
-}
-
-uint8_t StdoutPort::waitThenWrite(uint8_t byte) {
-  for (;;) {
-    if (const int result = byteWait().until(fd_, POLLOUT); result != 0)
-      return failWait(result, "nothing taken");
-    // Room for one byte (or an error, which the write tells): a blocking
-    // write of it returns at once.
-    const ssize_t written = writer_(fd_, byte);
-    if (written == 1) return kStatusReady;
-    if (written < 0 && errno != EINTR && errno != EAGAIN)
-      return failWithError(kStatusIoError, errno);
   }
 }
 

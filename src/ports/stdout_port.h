@@ -24,10 +24,9 @@ class StdoutPort final : public PortBase {
   uint8_t deliver(uint8_t byte) override;
   void release(bool) override {}
   void chooseWay();
-  uint8_t waitThenWrite(uint8_t byte);
 
   int fd_;
-  ByteWriter writer_;
+  Writer writer_;
   bool chosen_ = false;
   int writeFirstTo_ = -1;  // where a byte is written before any wait; -1: wait first
   os::UniqueFd ownPipe_;   // the pipe's own non-blocking description

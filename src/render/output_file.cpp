@@ -16,7 +16,9 @@ std::string outputName(const std::string& path) {
 OutputFile::OutputFile(const std::string& path)
     : name_(outputName(path)), toStandardOutput_(path.empty()) {
   if (path.empty()) return;
-  if (const auto problem = file_.open(path, files::WholeFile::Blocking::kBlocking)) fail(*problem);
+  if (const os::Outcome opened = file_.open(path, files::WholeFile::Blocking::kBlocking);
+      !opened.ok())
+    fail(opened.reason());
 }
 
 void OutputFile::write(const unsigned char* data, size_t length) {
@@ -37,7 +39,7 @@ void OutputFile::close() {
   if (!file_.isOpen()) return;
   flush();
   std::string().swap(held_);
-  if (const auto problem = file_.close()) fail(*problem);
+  if (const os::Outcome closed = file_.close(); !closed.ok()) fail(closed.reason());
 }
 
 void OutputFile::commit() {
@@ -47,7 +49,7 @@ void OutputFile::commit() {
     return;
   }
   close();
-  if (const auto problem = file_.commit()) fail(*problem);
+  if (const os::Outcome committed = file_.commit(); !committed.ok()) fail(committed.reason());
 }
 
 void OutputFile::writeAll(int fd, const unsigned char* data, size_t length) const {

@@ -654,8 +654,101 @@ TEST_F(CommandLineTest, ARendererThatCannotWriteIsAPrinterFailure) {
                         "cdinsert: printer pdf:" +
                         dir.path("missing/card.pdf") + ": "))
       << r.err;
-  EXPECT_TRUE(r.err.ends_with("\ncdinsert: 1 of 1 insert sent before the failure\n")) << r.err;
+  EXPECT_TRUE(r.err.ends_with("\ncdinsert: 0 of 1 insert sent before the failure\n")) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path("missing")));
+}
+
+// A path that names one of the program's own descriptors is written through
+// it as it is: appended where the shell opened it to append, into the pipe
+// where it is a pipe, and the virtual printer's pages too.
+TEST_F(CommandLineTest, APathNamingAnOwnDescriptorIsWrittenThroughIt) {
+  const std::string reference = dir.path("reference.prn");
+  ASSERT_TRUE(exited(run({"--title", "t", "-o", reference}), 0));
+  const std::string stream = readFile(reference);
+  const std::string log = write("app.log", "earlier line\n");
+  const CapturedRun appended = runShell("\"$0\" --title t -o /dev/stdout >> \"$1\"", {log});
+  ASSERT_TRUE(exited(appended, 0));
+  EXPECT_EQ(readFile(log), "earlier line\n" + stream);
+  for (const char* named : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(named);
+    const CapturedRun piped = run({"--title", "t", "-o", named});
+    ASSERT_TRUE(exited(piped, 0));
+    EXPECT_EQ(piped.out, stream);
+  }
+  const CapturedRun pages = run({"--title", "t", "--printer", "pdf:/dev/stdout"});
+  ASSERT_TRUE(exited(pages, 0));
+  EXPECT_TRUE(pages.out.starts_with("%PDF-")) << pages.out.substr(0, 40);
+}
+
+// An existing file the user may not write is refused, as a shell's `>`
+// refuses it, though the folder would allow the rename; a file replaced
+// keeps its permission bits. As root, the refused run is a plain user's.
+TEST_F(CommandLineTest, AProtectedFileIsRefusedAndAReplacedOneKeepsItsMode) {
+  const std::string locked = write("card.prn", "the earlier card");
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  std::vector<std::string> argv{kProgram, "--title", "t", "-o", locked};
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(dir.path("").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chown(locked.c_str(), 65534, 65534), 0);
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const CapturedRun refused = runWithoutTerminal(argv);
+  ASSERT_TRUE(exited(refused, kPrinterFailed));
+  EXPECT_EQ(refused.err,
+            "cdinsert: the printer failed: error 57 - Device I/O error\n"
+            "cdinsert: printer file:" +
+                locked +
+                ": Permission denied\n"
+                "cdinsert: 0 of 1 insert sent before the failure\n");
+  EXPECT_EQ(readFile(locked), "the earlier card");
+
+  for (const char* name : {"private.prn", "private.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string kept = write(name, "earlier");
+    ASSERT_EQ(chmod(kept.c_str(), 0600), 0);
+    ASSERT_TRUE(exited(run({"--title", "t", "-o", kept}), 0));
+    EXPECT_NE(readFile(kept), "earlier");
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), std::filesystem::perms(0600));
+  }
+}
+
+// The failures a user can mend say how: a FIFO that nothing reads, no
+// printer at all, a CUPS deadline that is no number of seconds.
+TEST_F(CommandLineTest, AFifoWithoutAReaderSaysSo) {
+  const std::string fifo = dir.path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const CapturedRun r = run({"--title", "t", "-o", fifo});
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_NE(r.err.find("cdinsert: printer file:" + fifo +
+                       ": is a FIFO that nothing reads: start its reader first\n"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST_F(CommandLineTest, NoPrinterAtAllSaysHowToPrintAnyway) {
+  for (const char* device : {"/dev/usb/lp0", "/dev/lp0"})
+    if (std::filesystem::exists(device)) GTEST_SKIP() << device << " exists here";
+  const CapturedRun r = run({"--title", "t"});
+  ASSERT_TRUE(exited(r, kPrinterFailed));
+  EXPECT_EQ(r.err,
+            "cdinsert: the printer failed: error 24 - Device timeout\n"
+            "cdinsert: printer default: no printer at /dev/usb/lp0 or /dev/lp0; to print anyway, "
+            "use the virtual printer (CDINSERT_PRINTER=pdf:insert.pdf for the dialogue, "
+            "-o insert.pdf on the command line) or a CUPS queue (cdinsert --printers)\n"
+            "cdinsert: 0 of 1 insert sent before the failure\n");
+}
+
+TEST_F(CommandLineTest, ACupsDeadlineThatIsNoNumberOfSecondsIsRefusedAtStart) {
+  for (const char* deadline : {"abc", "0", "-1", "10s"}) {
+    SCOPED_TRACE(deadline);
+    const CapturedRun r = run({"--title", "t", "--printer", "cups:q"},
+                              {std::string("CDINSERT_CUPS_DEADLINE=") + deadline});
+    ASSERT_TRUE(exited(r, kInvalid));
+    EXPECT_EQ(r.err, std::string("cdinsert: --printer 'cups:q': CDINSERT_CUPS_DEADLINE=\"") +
+                         deadline +
+                         "\" is not a number of seconds above 0 and at most a day (e.g. 60)\n");
+  }
 }
 
 // A file past the size limit (`ulimit -f`) is a write that fails, whoever

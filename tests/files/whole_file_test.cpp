@@ -7,12 +7,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace cdinsert::files {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What went wrong, or nothing for done.
+std::optional<std::string> problemOf(const os::Outcome& outcome) {
+  if (outcome.ok()) return std::nullopt;
+  return outcome.reason();
+}
 
 struct WholeFileTest : ::testing::Test {
   fs::path folder;
@@ -49,11 +56,11 @@ struct WholeFileTest : ::testing::Test {
 TEST_F(WholeFileTest, ARegularTargetChangesOnlyAtTheCommit) {
   put(path("out"), "earlier capture");
   WholeFile file;
-  ASSERT_EQ(file.open(path("out"), WholeFile::Blocking::kNonBlocking), std::nullopt);
+  ASSERT_EQ(problemOf(file.open(path("out"), WholeFile::Blocking::kNonBlocking)), std::nullopt);
   write(file, "new");
   EXPECT_EQ(contents(path("out")), "earlier capture") << "nothing shows before the commit";
   EXPECT_EQ(names().size(), 2u) << "the temporary sits beside the target";
-  ASSERT_EQ(file.commit(), std::nullopt);
+  ASSERT_EQ(problemOf(file.commit()), std::nullopt);
   EXPECT_EQ(contents(path("out")), "new");
   EXPECT_EQ(names(), std::vector<std::string>{"out"});
   EXPECT_FALSE(file.isOpen());
@@ -63,12 +70,12 @@ TEST_F(WholeFileTest, AnAbandonedFileLeavesTheTargetAndNoTemporary) {
   put(path("kept"), "earlier capture");
   {
     WholeFile file;
-    ASSERT_EQ(file.open(path("kept"), WholeFile::Blocking::kBlocking), std::nullopt);
+    ASSERT_EQ(problemOf(file.open(path("kept"), WholeFile::Blocking::kBlocking)), std::nullopt);
     write(file, "half");
   }
   EXPECT_EQ(contents(path("kept")), "earlier capture");
   WholeFile fresh;
-  ASSERT_EQ(fresh.open(path("fresh"), WholeFile::Blocking::kBlocking), std::nullopt);
+  ASSERT_EQ(problemOf(fresh.open(path("fresh"), WholeFile::Blocking::kBlocking)), std::nullopt);
   fresh.abandon();
   EXPECT_EQ(names(), std::vector<std::string>{"kept"});
 }
@@ -76,10 +83,56 @@ TEST_F(WholeFileTest, AnAbandonedFileLeavesTheTargetAndNoTemporary) {
 TEST_F(WholeFileTest, ANewFileGetsTheUsualModeLessTheUmask) {
   const mode_t previous = umask(027);
   WholeFile file;
-  ASSERT_EQ(file.open(path("made"), WholeFile::Blocking::kBlocking), std::nullopt);
+  ASSERT_EQ(problemOf(file.open(path("made"), WholeFile::Blocking::kBlocking)), std::nullopt);
   umask(previous);
-  ASSERT_EQ(file.commit(), std::nullopt);
+  ASSERT_EQ(problemOf(file.commit()), std::nullopt);
   EXPECT_EQ(fs::status(path("made")).permissions(), fs::perms(0640));
+}
+
+TEST_F(WholeFileTest, AReplacedFileKeepsItsPermissionBits) {
+  for (const mode_t mode : {0600, 0640, 0755}) {
+    put(path("kept-mode"), "earlier");
+    ASSERT_EQ(chmod(path("kept-mode").c_str(), mode), 0);
+    WholeFile file;
+    ASSERT_EQ(problemOf(file.open(path("kept-mode"), WholeFile::Blocking::kBlocking)),
+              std::nullopt);
+    write(file, "new");
+    ASSERT_EQ(problemOf(file.commit()), std::nullopt);
+    EXPECT_EQ(contents(path("kept-mode")), "new");
+    EXPECT_EQ(fs::status(path("kept-mode")).permissions(), fs::perms(mode)) << std::oct << mode;
+  }
+}
+
+// A path naming a descriptor of the program's own is written through it:
+// no temporary, nothing truncated, the descriptor's own offset and flags.
+TEST_F(WholeFileTest, AnOwnDescriptorIsWrittenThroughAsItIs) {
+  put(path("log"), "earlier lines\n");
+  const int appending = ::open(path("log").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(appending, 0);
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const std::pair<std::string, int> cases[] = {
+      {"/dev/fd/" + std::to_string(appending), appending},
+      {"/proc/self/fd/" + std::to_string(pipeEnds[1]), pipeEnds[1]},
+  };
+  for (const auto& [named, fd] : cases) {
+    WholeFile file;
+    ASSERT_EQ(problemOf(file.open(named, WholeFile::Blocking::kNonBlocking)), std::nullopt)
+        << named;
+    EXPECT_TRUE(file.sharesDescriptor()) << named;
+    EXPECT_FALSE(file.replacesTarget()) << named;
+    write(file, "new\n");
+    ASSERT_EQ(problemOf(file.commit()), std::nullopt);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "its flags are left alone";
+  }
+  EXPECT_EQ(contents(path("log")), "earlier lines\nnew\n");
+  char got[8] = {};
+  EXPECT_EQ(read(pipeEnds[0], got, sizeof got), 4);
+  EXPECT_STREQ(got, "new\n");
+  close(appending);
+  close(pipeEnds[0]);
+  close(pipeEnds[1]);
+  EXPECT_EQ(names(), std::vector<std::string>{"log"});
 }
 
 TEST_F(WholeFileTest, ALinkOfAnotherUserIsRefusedAndItsTargetUntouched) {
@@ -96,7 +149,7 @@ TEST_F(WholeFileTest, ALinkOfAnotherUserIsRefusedAndItsTargetUntouched) {
   };
   for (const auto& [name, reason] : cases) {
     WholeFile file;
-    const auto problem = file.open(path(name), WholeFile::Blocking::kNonBlocking);
+    const auto problem = problemOf(file.open(path(name), WholeFile::Blocking::kNonBlocking));
     ASSERT_TRUE(problem.has_value()) << name;
     EXPECT_EQ(*problem, reason);
   }
@@ -110,9 +163,10 @@ TEST_F(WholeFileTest, ALinkOfTheUsersOwnReplacesWhatItPointsAt) {
   fs::create_symlink("not-yet", path("dangling"));
   for (const char* name : {"mine", "dangling"}) {
     WholeFile file;
-    ASSERT_EQ(file.open(path(name), WholeFile::Blocking::kBlocking), std::nullopt) << name;
+    ASSERT_EQ(problemOf(file.open(path(name), WholeFile::Blocking::kBlocking)), std::nullopt)
+        << name;
     write(file, "new");
-    ASSERT_EQ(file.commit(), std::nullopt);
+    ASSERT_EQ(problemOf(file.commit()), std::nullopt);
     EXPECT_TRUE(fs::is_symlink(path(name))) << "the link stays a link";
     EXPECT_EQ(contents(path(name)), "new");
   }
@@ -122,14 +176,14 @@ TEST_F(WholeFileTest, ALinkOfTheUsersOwnReplacesWhatItPointsAt) {
 TEST_F(WholeFileTest, AFifoIsWrittenAsItIsAndOneWithoutAReaderFailsAtOnce) {
   ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
   WholeFile unread;
-  EXPECT_EQ(unread.open(path("fifo"), WholeFile::Blocking::kNonBlocking),
-            "No such device or address");
+  EXPECT_EQ(problemOf(unread.open(path("fifo"), WholeFile::Blocking::kNonBlocking)),
+            "is a FIFO that nothing reads: start its reader first");
   const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
   WholeFile file;
-  ASSERT_EQ(file.open(path("fifo"), WholeFile::Blocking::kNonBlocking), std::nullopt);
+  ASSERT_EQ(problemOf(file.open(path("fifo"), WholeFile::Blocking::kNonBlocking)), std::nullopt);
   write(file, "abc");
-  ASSERT_EQ(file.commit(), std::nullopt);
+  ASSERT_EQ(problemOf(file.commit()), std::nullopt);
   char got[4] = {};
   EXPECT_EQ(read(reader, got, sizeof got), 3);
   EXPECT_STREQ(got, "abc");
@@ -145,7 +199,7 @@ TEST_F(WholeFileTest, WhatCannotBeMadeSaysWhy) {
   };
   for (const auto& [target, reason] : cases) {
     WholeFile file;
-    EXPECT_EQ(file.open(target, WholeFile::Blocking::kBlocking), reason) << target;
+    EXPECT_EQ(problemOf(file.open(target, WholeFile::Blocking::kBlocking)), reason) << target;
   }
   EXPECT_EQ(names(), std::vector<std::string>{"folder"});
 }

@@ -65,7 +65,7 @@ TEST(DevicePort, ADeviceWithoutLineStatusStillPrints) {
     test::ScratchDir dir;
     StandIn device = make(dir);
     ASSERT_TRUE(device.reader.valid());
-    ASSERT_EQ(makeNonBlocking(device.reader.get()), 0);
+    ASSERT_TRUE(makeNonBlocking(device.reader.get()).ok());
     const auto before = test::openDescriptors();
     DevicePort port(Devices{device.path}, kPortTimeOut, kStandIn);
     const std::string bytes = test::everyByte();
@@ -109,7 +109,9 @@ TEST(DevicePort, AFailureIsReportedAndStays) {
       {"no default device",
        {dir.path("a"), dir.path("b")},
        kStatusTimeOut,
-       "no printer at " + dir.path("a") + " or " + dir.path("b")},
+       "no printer at " + dir.path("a") + " or " + dir.path("b") +
+           "; to print anyway, use the virtual printer (CDINSERT_PRINTER=pdf:insert.pdf for the "
+           "dialogue, -o insert.pdf on the command line) or a CUPS queue (cdinsert --printers)"},
       {"a FIFO nobody reads",
        {dir.path("unread")},
        kStatusIoError,
@@ -164,7 +166,7 @@ TEST(DevicePort, OnlyACharacterDeviceThatIsNoTerminalIsWrittenTo) {
   }
   EXPECT_EQ(test::readFile(file), "keep me");
   for (const int reader : {terminal.reader.get(), fifo.reader.get()}) {
-    makeNonBlocking(reader);
+    ASSERT_TRUE(makeNonBlocking(reader).ok());
     char byte;
     EXPECT_LE(read(reader, &byte, 1), 0) << "a byte reached the stand-in";
   }

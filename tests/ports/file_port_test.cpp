@@ -141,7 +141,8 @@ TEST(FilePort, AFailedOpenOrWriteIsAnIoErrorThatStays) {
   test::ScratchDir dir;
   ASSERT_EQ(mkfifo(dir.path("fifo").c_str(), 0600), 0);
   const FailingFile cases[] = {
-      {"FIFO without a reader", dir.path("fifo"), "No such device or address"},
+      {"FIFO without a reader", dir.path("fifo"),
+       "is a FIFO that nothing reads: start its reader first"},
       {"full disk", "/dev/full", "No space left on device"},
       {"missing folder", dir.path("none/insert.prn"), "No such file or directory"},
       {"folder", dir.path(""), "Is a directory"},

@@ -29,9 +29,7 @@ using Clock = std::chrono::steady_clock;
 // made for one port in a scratch folder.
 struct StalledPrinter {
   const char* name;
-  std::function<std::unique_ptr<SystemPrinterPort>(const test::ScratchDir&,
-                                                   std::chrono::milliseconds)>
-      make;
+  std::function<std::unique_ptr<PortBase>(const test::ScratchDir&, std::chrono::milliseconds)> make;
 };
 
 // A FIFO whose buffer is full, with a reader that never reads.
@@ -102,7 +100,7 @@ const StalledPrinter kStalled[] = {
 
 // Sends bytes until one is not taken, then ends the job; the first status
 // that is not "ready".
-uint8_t printUntilStalled(SystemPrinterPort& port) {
+uint8_t printUntilStalled(PortBase& port) {
   for (int sent = 0; sent < 100'000; ++sent) {
     if (const uint8_t status = port.sendByte('x'); status != kStatusReady) return status;
   }
@@ -143,7 +141,7 @@ TEST(PortWait, ABreakLetsAPrinterThatTakesBytesFinish) {
   interrupt.requestBreak();
   FilePort file(dir.path("insert.prn"));
   DevicePort device(std::vector<std::string>{"/dev/null"});
-  for (SystemPrinterPort* port : std::initializer_list<SystemPrinterPort*>{&file, &device}) {
+  for (PortBase* port : std::initializer_list<PortBase*>{&file, &device}) {
     port->watchBreaks(interrupt);
     for (const char byte : std::string("text\r\n")) EXPECT_EQ(port->sendByte(byte), kStatusReady);
     EXPECT_EQ(port->endJob(), kStatusReady);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "ports/descriptor_io.h"
@@ -189,6 +191,71 @@ TEST_F(RenderPortTest, ARunThatEndsEarlyStopsTheRenderer) {
     EXPECT_EQ(port.finish(), "");
   }
   EXPECT_EQ(test::readFile(output + ".told"), "stopped\n");
+}
+
+struct EndCutShort {
+  const char* name;
+  std::string script;  // makes "$3.ready" where the wait is to be cut short
+  bool byBreak;        // else by the deadline, once the renderer is ready
+  uint8_t status;
+  std::string output;
+};
+
+// A break or the deadline while the port waits for the renderer's exit stops
+// the renderer; the answer is then what became of the file, never a mix:
+// the new file in place is a job done, the earlier file kept is a job cut
+// short.
+TEST_F(RenderPortTest, AWaitForTheExitCutShortTellsWhatBecameOfTheFile) {
+  const std::string putInPlace = "mv \"$3.part\" \"$3\"\n: > \"$3.ready\"\nexec sleep 30\n";
+  const EndCutShort cases[] = {
+      {"a break after the file was put in place", "#!/bin/sh\ncat > \"$3.part\"\n" + putInPlace,
+       true, kStatusReady, "A"},
+      {"a break before", "#!/bin/sh\ncat > /dev/null\n: > \"$3.ready\"\nexec sleep 30\n", true,
+       kStatusTimeOut, "earlier"},
+      {"the deadline after the file was put in place",
+       "#!/bin/sh\nprintf A > \"$3.part\"\n" + putInPlace, false, kStatusReady, "A"},
+  };
+  for (const auto& end : cases) {
+    SCOPED_TRACE(end.name);
+    const std::string output = dir_.path("insert.pdf");
+    std::ofstream(output) << "earlier";
+    std::filesystem::remove(output + ".ready");
+    test::PipeInterrupt interrupt;
+    RenderPort port(RenderFormat::kPdf, output, renderer(end.script),
+                    end.byBreak ? kPortTimeOut : 100ms);
+    port.watchBreaks(interrupt);
+    ASSERT_EQ(port.sendByte('A'), kStatusReady);
+    std::thread ready([&] {
+      while (!std::filesystem::exists(output + ".ready")) std::this_thread::sleep_for(5ms);
+      if (end.byBreak) interrupt.requestBreak();
+    });
+    if (!end.byBreak) ready.join();
+    EXPECT_EQ(port.endJob(), end.status);
+    if (ready.joinable()) ready.join();
+    EXPECT_EQ(port.failureReason(), "");
+    EXPECT_EQ(port.bytesReached(), end.status == kStatusReady);
+    port.finish();
+    EXPECT_EQ(test::readFile(output), end.output);
+  }
+}
+
+// A path that names one of the program's own descriptors is the renderer's
+// standard output: the pages go through that descriptor.
+TEST_F(RenderPortTest, AnOwnDescriptorIsTheRenderersStandardOutput) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  os::UniqueFd reader(ends[0]), writer(ends[1]);
+  const std::string named = "/dev/fd/" + std::to_string(writer.get());
+  RenderPort port(RenderFormat::kPdf, named,
+                  renderer("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\ncat\n"));
+  ASSERT_EQ(port.sendByte('A'), kStatusReady);
+  ASSERT_EQ(port.endJob(), kStatusReady);
+  port.finish();
+  writer.reset();
+  char got[4] = {};
+  EXPECT_EQ(read(reader.get(), got, sizeof got), 1);
+  EXPECT_STREQ(got, "A");
+  EXPECT_EQ(test::readFile(dir_.path("render.sh.args")), "--pdf\n-o\n-\n--complete-fd\n3\n");
 }
 
 TEST_F(RenderPortTest, AMissingRendererIsAnIoError) {

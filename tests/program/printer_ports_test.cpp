@@ -95,7 +95,9 @@ TEST(DefaultPrinter, MissingEndsTheRunAtTheSetUpCodes) {
   ASSERT_TRUE(failAtTheSetUp(run));
   EXPECT_EQ(rowsOf(run.terminal, 10, 13), (std::vector<std::string>{kTrapLine, "", "", ""}));
   EXPECT_EQ(run.terminal.errorOutput(),
-            "cdinsert: printer default: no printer at /dev/usb/lp0 or /dev/lp0\n");
+            "cdinsert: printer default: no printer at /dev/usb/lp0 or /dev/lp0; to print anyway, "
+            "use the virtual printer (CDINSERT_PRINTER=pdf:insert.pdf for the dialogue, "
+            "-o insert.pdf on the command line) or a CUPS queue (cdinsert --printers)\n");
 }
 
 // Control bytes in the printer's name never reach the terminal raw: the

@@ -157,6 +157,15 @@ TEST(Startup, UnknownPrinterFormIsRefusedBeforeTheTerminalIsTouched) {
   }
 }
 
+TEST(Startup, ABadCupsDeadlineIsRefusedBeforeTheTerminalIsTouched) {
+  PtySession s(programOptions({"CDINSERT_PRINTER=print:q", "CDINSERT_CUPS_DEADLINE=-1"}));
+  ASSERT_TRUE(s.exitsWith(2));
+  expectTerminalUntouched(s);
+  EXPECT_EQ(s.errorOutput(),
+            "cdinsert: CDINSERT_PRINTER=\"print:q\": CDINSERT_CUPS_DEADLINE=\"-1\" is not a "
+            "number of seconds above 0 and at most a day (e.g. 60)\n");
+}
+
 // The virtual printer writes a file: standard output is refused like an
 // unknown form, before the terminal is touched and before any renderer runs.
 TEST(Startup, PictureOnStandardOutputIsRefusedBeforeTheTerminalIsTouched) {
