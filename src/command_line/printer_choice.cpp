@@ -5,7 +5,6 @@
 #include <cctype>
 #include <string>
 
-#include "ports/stdout_port.h"
 
 namespace cdinsert::command_line {
 
@@ -27,7 +26,7 @@ ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
   if (path == "-") {
     if (isatty(stdoutFd))
       return refused("-o -: standard output is a terminal; send it to a file or a pipe");
-    return {std::make_unique<ports::StdoutPort>(stdoutFd), ""};
+    return {ports::standardOutputPort(stdoutFd), ""};
   }
   const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
                      : endsWithIgnoringCase(path, ".png") ? "png:"

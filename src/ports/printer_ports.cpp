@@ -10,6 +10,7 @@
 #include "os/message_text.h"
 #include "ports/cups_module.h"
 #include "ports/device_port.h"
+#include "ports/stdout_port.h"
 #include "ports/file_port.h"
 #include "ports/render_port.h"
 #include "ports/socket_port.h"
@@ -112,6 +113,10 @@ PortChoice choosePrinterPort(const char* setting, std::string_view option) {
     return choice;
   }
   return {nullptr, "cdinsert: " + shown + " is not understood; use " + printerFormNames()};
+}
+
+std::unique_ptr<PortBase> standardOutputPort(int fd) {
+  return std::make_unique<StdoutPort>(fd);
 }
 
 std::string printerFormNames() {

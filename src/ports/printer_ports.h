@@ -23,6 +23,10 @@ struct PortChoice {
 // seconds above 0 (at most a day).
 PortChoice choosePrinterPort(const char* setting, std::string_view option = {});
 
+// The raw stream on the descriptor `fd` (`-o -`: standard output, not a
+// terminal), each byte written as it comes.
+std::unique_ptr<PortBase> standardOutputPort(int fd);
+
 // The accepted forms as a phrase: "a device path (the default: /dev/usb/lp0),
 // file:PATH, ... or png:PATH".
 std::string printerFormNames();
