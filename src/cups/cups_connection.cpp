@@ -45,20 +45,19 @@ std::string CupsConnection::serverName() {
   return server.starts_with('/') ? server : server + ":" + std::to_string(ippPort());
 }
 
-bool CupsConnection::open(TimePoint limit) {
+os::Outcome CupsConnection::open(TimePoint limit) {
   close();
   interrupted_ = expired_ = false;
   limit_ = limit;
   startStep();
   http_ = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                        millisecondsBefore(stepEnd_), nullptr);
-  if (!http_) {
-    // libcups words every failed connection as "Host is down", errno says nothing.
-    error_ = "the CUPS scheduler at " + serverName() + " cannot be reached (is cupsd running?)";
-    return false;
-  }
+  // libcups words every failed connection as "Host is down", errno says nothing.
+  if (!http_)
+    return os::Outcome::failed("the CUPS scheduler at " + serverName() +
+                               " cannot be reached (is cupsd running?)");
   httpSetTimeout(http_, kLookSeconds, keepWaiting, this);
-  return true;
+  return {};
 }
 
 void CupsConnection::close() {
@@ -79,26 +78,23 @@ int CupsConnection::keepWaiting(http_t*, void* self) {
   return 1;
 }
 
-IppPtr CupsConnection::send(ipp_t* request, const std::string& resource, int document,
-                            TimePoint limit) {
+os::Outcome CupsConnection::send(ipp_t* request, const std::string& resource, int document,
+                                 IppPtr& response, TimePoint limit) {
   IppPtr owned(request);
+  response.reset();
   limit_ = limit;
   interrupted_ = expired_ = false;
   readError_ = 0;
-  if (!http_) {
-    error_ = "not connected to the CUPS scheduler";
-    return nullptr;
-  }
+  if (!http_) return os::Outcome::failed("not connected to the CUPS scheduler");
   for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-    IppPtr response = exchange(owned.get(), resource, document);
-    if (response) return response;
+    response = exchange(owned.get(), resource, document);
+    if (response) return {};
     // libcups has fetched the user's local credentials; the request goes again.
     if (httpGetStatus(http_) != HTTP_STATUS_UNAUTHORIZED || interrupted_ || expired_ ||
         readError_ != 0)
       break;
   }
-  noteFailure();
-  return nullptr;
+  return stepFailed();
 }
 
 IppPtr CupsConnection::exchange(ipp_t* request, const std::string& resource, int document) {
@@ -129,18 +125,21 @@ bool CupsConnection::sendDocument(int document) {
   }
 }
 
-void CupsConnection::noteFailure() {
-  if (readError_ != 0)
-    error_ = "cannot read the job: " + os::errorText(readError_);
-  else if (interrupted_)
-    error_ = "a break ended the wait for the CUPS scheduler";
-  else if (expired_)
-    error_ = "the CUPS scheduler at " + serverName() + " did not answer within " +
-             os::durationText(timeOut_);
-  else
-    error_ = cupsLastErrorString();
+os::Outcome CupsConnection::stepFailed() {
+  const os::Outcome failure =
+      readError_ != 0 ? os::Outcome::systemError(readError_).within("cannot read the job")
+      : interrupted_  ? os::Outcome::breakAsked()
+      : expired_      ? os::Outcome::timedOut()
+                      : os::Outcome::failed(cupsLastErrorString());
   // What is left on the connection is unknown: the next request starts afresh.
   close();
+  return failure;
+}
+
+std::string CupsConnection::reasonFor(const os::Outcome& outcome) const {
+  if (outcome.kind() != os::Outcome::Kind::kTimedOut) return outcome.reason();
+  return "the CUPS scheduler at " + serverName() + " did not answer within " +
+         os::durationText(timeOut_);
 }
 
 std::string queueUri(const std::string& queue) {

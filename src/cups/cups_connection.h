@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "os/outcome.h"
 #include "ports/descriptor_io.h"
 
 namespace cdinsert::cups {
@@ -37,31 +38,31 @@ class CupsConnection {
   // Asked often during every wait; true ends the wait at once, as a break.
   void watchBreaks(std::function<bool()> asked) { breakAsked_ = std::move(asked); }
 
-  // Connects, not past `limit`; false when the scheduler cannot be reached
-  // within the time-out (then error() says why).
-  bool open(TimePoint limit = kNoLimit);
+  // Connects, not past `limit`: done, or the failure when the scheduler
+  // cannot be reached within the time-out.
+  os::Outcome open(TimePoint limit = kNoLimit);
   void close();
   // Sends `request` (consumed) to `resource`, after it the whole of the file
-  // `document` (from offset 0; kNoDocument for none), and reads the answer,
-  // none of it past `limit`. Null when none came; error() says why, and
-  // interrupted() or expired() tell a break or a step's time-out (or the
-  // limit). Retries once with the user's local credentials when the
+  // `document` (from offset 0; kNoDocument for none), and reads the answer
+  // into `response`, none of it past `limit`. Done when an answer came,
+  // whatever its status; else `response` is null and the outcome is a
+  // break, a step's time-out (or the limit), or the failure with its
+  // reason. Retries once with the user's local credentials when the
   // scheduler asks for them; never prompts.
   static constexpr int kNoDocument = -1;
-  IppPtr send(ipp_t* request, const std::string& resource, int document,
-              TimePoint limit = kNoLimit);
+  os::Outcome send(ipp_t* request, const std::string& resource, int document, IppPtr& response,
+                   TimePoint limit = kNoLimit);
 
   // For libcups calls that take a connection; null when not open. Call
   // startStep() before each: its request then has the time-out, as send()'s do.
   http_t* http() const { return http_; }
   void startStep() { stepEnd_ = std::min(ports::PortClock::now() + timeOut_, limit_); }
-  // After such a call failed: error() says why, as after send(), and the
+  // After such a call failed: what stopped it, as send() answers, and the
   // connection is closed.
-  void noteFailure();
-
-  std::string error() const { return error_; }
-  bool interrupted() const { return interrupted_; }
-  bool expired() const { return expired_; }
+  os::Outcome stepFailed();
+  // Why `outcome` did not succeed, as the user reads it: a time-out told as
+  // the scheduler's silence, anything else by its own reason.
+  std::string reasonFor(const os::Outcome& outcome) const;
   // The scheduler as the user would name it: a socket path or a host.
   static std::string serverName();
 
@@ -78,7 +79,6 @@ class CupsConnection {
   bool interrupted_ = false;
   bool expired_ = false;
   int readError_ = 0;  // the document could not be read
-  std::string error_;
 };
 
 // The URI of a queue for the scheduler, and the resource its jobs go to.

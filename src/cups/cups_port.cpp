@@ -69,9 +69,7 @@ bool succeeded(const IppPtr& response) {
   return response && ippGetStatusCode(response.get()) <= IPP_STATUS_OK_EVENTS_COMPLETE;
 }
 
-std::string keepFailure(int error) {
-  return "cannot keep the job in a temporary file: " + os::errorText(error);
-}
+constexpr const char* kKeeping = "cannot keep the job in a temporary file";
 
 // Why a queue takes no job now, and the commands that let it print again:
 // "queue q is stopped and not accepting jobs (cupsenable q and cupsaccept q
@@ -98,20 +96,24 @@ std::string refusalText(const std::string& queue, bool stopped, bool accepting,
 // signal with what it holds.
 class PrivateFolder {
  public:
-  PrivateFolder() {
-    std::string pattern = os::temporaryFolder() + "/cdinsert-print-XXXXXX";
-    // Made and kept at one go: no signal can come between.
-    const os::SignalsHeld held;
-    if (!mkdtemp(pattern.data())) return;
-    path_ = pattern;
-    kept_ = os::KeptTemporary(path_, os::KeptTemporary::Kind::kFolder);
-  }
+  PrivateFolder() = default;
   ~PrivateFolder() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  // Makes the folder in TMPDIR, else /tmp: done, or the system's failure.
+  os::Outcome make() {
+    std::string pattern = os::temporaryFolder() + "/cdinsert-print-XXXXXX";
+    // Made and kept at one go: no signal can come between.
+    const os::SignalsHeld held;
+    if (!mkdtemp(pattern.data())) return os::Outcome::systemError(errno);
+    path_ = pattern;
+    kept_ = os::KeptTemporary(path_, os::KeptTemporary::Kind::kFolder);
+    return {};
+  }
   const std::string& path() const { return path_; }
 
  private:
@@ -140,18 +142,23 @@ uint8_t CupsPort::deliver(uint8_t byte) {
     if (const uint8_t status = checkQueue(); status != kStatusReady) return status;
     checked_ = true;
   }
-  if (const int error = spool_.add(byte)) return fail(kStatusIoError, keepFailure(error));
+  if (const os::Outcome added = spool_.add(byte); !added.ok())
+    return fail(kStatusIoError, added.within(kKeeping).reason());
   if (byte == kFormFeed) ++pages_;
   return kStatusReady;
 }
 
 uint8_t CupsPort::checkQueue() {
-  if (!connection_.open()) return fail(kStatusIoError, connection_.error());
+  if (const os::Outcome opened = connection_.open(); !opened.ok())
+    return fail(kStatusIoError, opened.reason());
   if (queue_.empty()) {
     if (const uint8_t status = findDefaultQueue(); status != kStatusReady) return status;
   }
-  IppPtr response = connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument);
-  if (!response) return schedulerFailed("cannot ask for queue " + queue_);
+  IppPtr response;
+  if (const os::Outcome asked =
+          connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument, response);
+      !asked.ok())
+    return schedulerFailed(asked, "cannot ask for queue " + queue_);
   if (ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND)
     return fail(kStatusIoError, "there is no CUPS queue " + queue_ + " (see cdinsert --printers)");
   if (!succeeded(response))
@@ -180,10 +187,10 @@ uint8_t CupsPort::findDefaultQueue() {
   connection_.startStep();
   cups_dest_t* dest = cupsGetNamedDest(connection_.http(), nullptr, nullptr);
   if (!dest) {
-    connection_.noteFailure();
-    if (connection_.interrupted()) return leftQueued();
-    if (connection_.expired()) return schedulerFailed("cannot ask for the default destination");
-    return fail(kStatusIoError, "there is no default CUPS destination: " + connection_.error());
+    const os::Outcome failure = connection_.stepFailed();
+    if (failure.kind() != os::Outcome::Kind::kFailed)
+      return schedulerFailed(failure, "cannot ask for the default destination");
+    return fail(kStatusIoError, "there is no default CUPS destination: " + failure.reason());
   }
   queue_ = dest->name;
   cupsFreeDests(1, dest);
@@ -196,7 +203,8 @@ uint8_t CupsPort::findDefaultQueue() {
 // upload has the port time-out of its own, so that a scheduler that stops
 // answering ends the job soon, however long the job.
 uint8_t CupsPort::completeJob() {
-  if (const int error = spool_.finish()) return fail(kStatusIoError, keepFailure(error));
+  if (const os::Outcome finished = spool_.finish(); !finished.ok())
+    return fail(kStatusIoError, finished.within(kKeeping).reason());
   os::UniqueFd pdf;
   if (document_ == ports::CupsDocument::kPdf) {
     waitUntil(ports::PortClock::now() + jobDeadline());
@@ -212,7 +220,8 @@ uint8_t CupsPort::completeJob() {
 
 uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile) {
   PrivateFolder folder;
-  if (folder.path().empty()) return failWithError(kStatusIoError, errno);
+  if (const os::Outcome made = folder.make(); !made.ok())
+    return fail(kStatusIoError, made.reason());
   const std::string pdf = folder.path() + "/insert.pdf";
   ports::RendererProcess renderer;
   if (const os::Outcome started =
@@ -233,7 +242,8 @@ uint8_t CupsPort::feedRenderer(int input) {
   for (off_t at = 0;;) {
     const ssize_t got = pread(spool_.fd(), piece, sizeof piece, at);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return fail(kStatusIoError, keepFailure(errno));
+    if (got < 0)
+      return fail(kStatusIoError, os::Outcome::systemError(errno).within(kKeeping).reason());
     if (got == 0) return kStatusReady;
     const std::span bytes(reinterpret_cast<const uint8_t*>(piece), static_cast<std::size_t>(got));
     if (const os::Outcome written = ports::writeAll(input, bytes, byteWait(), ports::pipeWriter());
@@ -249,7 +259,8 @@ uint8_t CupsPort::feedRenderer(int input) {
 // scheduler drops the cut document, and aborts a job that has none once its
 // MultipleOperationTimeout has passed: it never prints.)
 uint8_t CupsPort::createJob() {
-  if (!connection_.open()) return fail(kStatusIoError, connection_.error());
+  if (const os::Outcome opened = connection_.open(); !opened.ok())
+    return fail(kStatusIoError, opened.reason());
   ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "cdinsert");
   if (document_ == ports::CupsDocument::kPdf) {
@@ -257,8 +268,11 @@ uint8_t CupsPort::createJob() {
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "media", nullptr, paper_.media);
   }
-  IppPtr response = connection_.send(request, queueResource(queue_), CupsConnection::kNoDocument);
-  if (!response) return schedulerFailed("cannot make the job on queue " + queue_);
+  IppPtr response;
+  if (const os::Outcome made =
+          connection_.send(request, queueResource(queue_), CupsConnection::kNoDocument, response);
+      !made.ok())
+    return schedulerFailed(made, "cannot make the job on queue " + queue_);
   if (!succeeded(response))
     return fail(kStatusIoError, "queue " + queue_ + " refused the job: " + cupsLastErrorString());
   jobId_ = ippNumber(response.get(), "job-id", 0);
@@ -275,10 +289,11 @@ uint8_t CupsPort::sendDocument(int document) {
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
                formatOf(document_));
   ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
-  IppPtr response = connection_.send(request, queueResource(queue_), document);
-  if (!response) {
-    if (connection_.interrupted()) return cutShortByBreak();
-    return schedulerFailed("cannot send the job to queue " + queue_);
+  IppPtr response;
+  if (const os::Outcome sent = connection_.send(request, queueResource(queue_), document, response);
+      !sent.ok()) {
+    if (sent.kind() == os::Outcome::Kind::kBreak) return cutShortByBreak();
+    return schedulerFailed(sent, "cannot send the job to queue " + queue_);
   }
   if (!succeeded(response))
     return jobFailed(kStatusIoError, std::string("document refused: ") + cupsLastErrorString());
@@ -289,10 +304,10 @@ uint8_t CupsPort::sendDocument(int document) {
 uint8_t CupsPort::watchJob(ports::PortClock::time_point deadline) {
   for (;;) {
     JobView view{};
-    if (!lookAtJob(deadline, view)) {
-      if (connection_.expired() && ports::PortClock::now() >= deadline)
+    if (const os::Outcome looked = lookAtJob(deadline, view); !looked.ok()) {
+      if (looked.kind() == os::Outcome::Kind::kTimedOut && ports::PortClock::now() >= deadline)
         return jobFailed(kStatusTimeOut, "not done within " + os::durationText(jobDeadline()));
-      return schedulerFailed("lost job " + std::to_string(jobId_));
+      return schedulerFailed(looked, "lost job " + std::to_string(jobId_));
     }
     if (const auto status = jobStatus(view)) {
       if (*status != kStatusReady) return jobFailed(*status, describe(view));
@@ -303,13 +318,14 @@ uint8_t CupsPort::watchJob(ports::PortClock::time_point deadline) {
   }
 }
 
-bool CupsPort::lookAtJob(ports::PortClock::time_point deadline, JobView& view) {
-  IppPtr job =
-      connection_.send(jobStateRequest(queue_, jobId_), "/", CupsConnection::kNoDocument, deadline);
-  IppPtr printer = job ? connection_.send(printerStateRequest(queue_), "/",
-                                          CupsConnection::kNoDocument, deadline)
-                       : nullptr;
-  if (!printer) return false;
+os::Outcome CupsPort::lookAtJob(ports::PortClock::time_point deadline, JobView& view) {
+  IppPtr job, printer;
+  os::Outcome looked = connection_.send(jobStateRequest(queue_, jobId_), "/",
+                                        CupsConnection::kNoDocument, job, deadline);
+  if (looked.ok())
+    looked = connection_.send(printerStateRequest(queue_), "/", CupsConnection::kNoDocument,
+                              printer, deadline);
+  if (!looked.ok()) return looked;
   stateMessage_ = os::printable(ippText(printer.get(), "printer-state-message"), kMessageShown);
   view.job = static_cast<ipp_jstate_t>(ippNumber(job.get(), "job-state", IPP_JSTATE_PENDING));
   view.jobReasons = ippTexts(job.get(), "job-state-reasons");
@@ -318,7 +334,7 @@ bool CupsPort::lookAtJob(ports::PortClock::time_point deadline, JobView& view) {
   view.reasons = ippTexts(printer.get(), "printer-state-reasons");
   view.before = reasonsBefore_;
   view.pastDeadline = ports::PortClock::now() >= deadline;
-  return true;
+  return {};
 }
 
 std::string CupsPort::describe(const JobView& view) const {
@@ -338,12 +354,13 @@ uint8_t CupsPort::jobFailed(uint8_t status, const std::string& what) {
   return fail(status, reason + "; " + cancelled);
 }
 
-uint8_t CupsPort::schedulerFailed(const std::string& what) {
-  if (connection_.interrupted()) return leftQueued();
+uint8_t CupsPort::schedulerFailed(const os::Outcome& failure, const std::string& what) {
+  if (failure.kind() == os::Outcome::Kind::kBreak) return leftQueued();
   // Once the job is under way, a scheduler that does not answer is the
   // watch deadline passing; before it, the queue cannot be reached.
-  const uint8_t status = checked_ && connection_.expired() ? kStatusTimeOut : kStatusIoError;
-  std::string reason = what + ": " + connection_.error();
+  const bool silent = failure.kind() == os::Outcome::Kind::kTimedOut;
+  const uint8_t status = checked_ && silent ? kStatusTimeOut : kStatusIoError;
+  std::string reason = what + ": " + connection_.reasonFor(failure);
   if (jobId_ != 0) reason += "; job " + std::to_string(jobId_) + ": " + cancelJob();
   return fail(status, reason);
 }
@@ -372,19 +389,19 @@ std::string CupsPort::cancelJob() {
   // The break, if one is pending, must not cut this short: it is what
   // keeps the job from printing later by surprise.
   cancelling_ = true;
-  ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, queue_);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  IppPtr request(queueRequest(IPP_OP_CANCEL_JOB, queue_));
+  ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   const auto limit = ports::PortClock::now() + kCupsCancelWait;
   IppPtr response;
-  if (connection_.http() || connection_.open(limit))
-    response = connection_.send(request, "/jobs/", CupsConnection::kNoDocument, limit);
-  else
-    ippDelete(request);
+  os::Outcome cancelled = connection_.http() ? os::Outcome() : connection_.open(limit);
+  if (cancelled.ok())
+    cancelled =
+        connection_.send(request.release(), "/jobs/", CupsConnection::kNoDocument, response, limit);
   cancelling_ = false;
   connection_.close();
   if (succeeded(response)) return "the job was cancelled";
   return "cancelling it failed: " +
-         (response ? std::string(cupsLastErrorString()) : connection_.error());
+         (response ? std::string(cupsLastErrorString()) : connection_.reasonFor(cancelled));
 }
 
 }  // namespace cdinsert::cups

@@ -48,11 +48,13 @@ class CupsPort final : public ports::PortBase {
   uint8_t createJob();
   uint8_t sendDocument(int document);
   uint8_t watchJob(ports::PortClock::time_point deadline);
-  // One look at the job and its printer; false when the scheduler gave no answer.
-  bool lookAtJob(ports::PortClock::time_point deadline, JobView& view);
+  // One look at the job and its printer: done, or what stopped the
+  // scheduler's answer.
+  os::Outcome lookAtJob(ports::PortClock::time_point deadline, JobView& view);
   std::string describe(const JobView& view) const;
   uint8_t jobFailed(uint8_t status, const std::string& what);
-  uint8_t schedulerFailed(const std::string& what);
+  // The status for a request that got no answer (`failure`) while doing `what`.
+  uint8_t schedulerFailed(const os::Outcome& failure, const std::string& what);
   uint8_t leftQueued();
   uint8_t cutShortByBreak();
   std::string cancelJob();

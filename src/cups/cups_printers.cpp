@@ -92,13 +92,14 @@ std::string settingsFor(const Destination& d) {
 int listCupsPrinters(std::FILE* out, std::FILE* errors) {
   CupsConnection connection(ports::kPortTimeOut);
   IppPtr response;
-  if (connection.open())
-    response = connection.send(printersRequest(), "/", CupsConnection::kNoDocument);
+  os::Outcome asked = connection.open();
+  if (asked.ok())
+    asked = connection.send(printersRequest(), "/", CupsConnection::kNoDocument, response);
   const bool noPrinters =
       response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
   if (!response ||
       (!noPrinters && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)) {
-    std::fprintf(errors, "cdinsert: %s\n", connection.error().c_str());
+    std::fprintf(errors, "cdinsert: %s\n", connection.reasonFor(asked).c_str());
     return 1;
   }
   const std::vector<Destination> destinations =

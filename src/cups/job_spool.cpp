@@ -16,45 +16,45 @@ constexpr std::size_t kHeld = 1 << 16;
 
 }  // namespace
 
-int JobSpool::add(uint8_t byte) {
+os::Outcome JobSpool::add(uint8_t byte) {
   if (!file_.valid()) {
-    if (const int error = open()) return error;
+    if (os::Outcome opened = open(); !opened.ok()) return opened;
   }
   held_.push_back(static_cast<char>(byte));
-  return held_.size() < kHeld ? 0 : flush();
+  return held_.size() < kHeld ? os::Outcome() : flush();
 }
 
-int JobSpool::finish() {
+os::Outcome JobSpool::finish() {
   if (!file_.valid()) {
-    if (const int error = open()) return error;
+    if (os::Outcome opened = open(); !opened.ok()) return opened;
   }
   return flush();
 }
 
-int JobSpool::open() {
+os::Outcome JobSpool::open() {
   const std::string folder = os::temporaryFolder();
   file_.reset(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
   if (!file_.valid()) {
     // A file system without unnamed files: a named one, unlinked at once.
     std::string pattern = folder + "/cdinsert-job-XXXXXX";
     file_.reset(mkostemp(pattern.data(), O_CLOEXEC));
-    if (!file_.valid()) return errno;
+    if (!file_.valid()) return os::Outcome::systemError(errno);
     unlink(pattern.c_str());
   }
   held_.reserve(kHeld);
-  return 0;
+  return {};
 }
 
-int JobSpool::flush() {
+os::Outcome JobSpool::flush() {
   std::size_t done = 0;
   while (done < held_.size()) {
     const ssize_t written = ::write(file_.get(), held_.data() + done, held_.size() - done);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return written == 0 ? ENOSPC : errno;
+    if (written <= 0) return os::Outcome::systemError(written == 0 ? ENOSPC : errno);
     done += static_cast<std::size_t>(written);
   }
   held_.clear();
-  return 0;
+  return {};
 }
 
 }  // namespace cdinsert::cups

@@ -2,7 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ports/descriptor_io.h"
+#include "os/outcome.h"
+#include "os/unique_fd.h"
 
 namespace cdinsert::cups {
 
@@ -12,16 +13,16 @@ namespace cdinsert::cups {
 // outlives the spool, however the program ends.
 class JobSpool {
  public:
-  // Adds one byte; an errno when the file cannot be made or written, else 0.
-  int add(uint8_t byte);
-  // Writes out what is still held; an errno, else 0. Then the file holds
-  // every byte added, from offset 0.
-  int finish();
+  // Adds one byte: done, or the system's failure to make or write the file.
+  os::Outcome add(uint8_t byte);
+  // Writes out what is still held, answering as add() does. Then the file
+  // holds every byte added, from offset 0.
+  os::Outcome finish();
   int fd() const { return file_.get(); }
 
  private:
-  int open();
-  int flush();
+  os::Outcome open();
+  os::Outcome flush();
 
   os::UniqueFd file_;
   std::string held_;
