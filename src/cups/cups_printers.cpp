@@ -99,7 +99,11 @@ int listCupsPrinters(std::FILE* out, std::FILE* errors) {
       response && ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND;
   if (!response ||
       (!noPrinters && ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE)) {
-    std::fprintf(errors, "cdinsert: %s\n", connection.reasonFor(asked).c_str());
+    // An answer that refuses the listing has its reason in the answer, not in the step.
+    const std::string reason =
+        response ? std::string("the CUPS scheduler refused the listing: ") + cupsLastErrorString()
+                 : connection.reasonFor(asked);
+    std::fprintf(errors, "cdinsert: %s\n", reason.c_str());
     return 1;
   }
   const std::vector<Destination> destinations =
