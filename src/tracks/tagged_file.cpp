@@ -1,0 +1,111 @@
+#include "tracks/tagged_file.h"
+
+#include <fcntl.h>
+#include <fileref.h>
+#include <sys/stat.h>
+#include <tfilestream.h>
+#include <tpropertymap.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+
+#include "errors/refusal.h"
+#include "os/message_text.h"
+#include "os/unique_fd.h"
+
+namespace cdinsert::tracks {
+
+namespace {
+
+constexpr std::size_t kNameShown = 200;
+constexpr int kMostNumber = 99;
+
+std::string trimmed(std::string text) {
+  const auto blank = [](unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  };
+  const auto first = std::find_if_not(text.begin(), text.end(), blank);
+  const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+  return first < last ? std::string(first, last) : std::string();
+}
+
+std::string tagText(const TagLib::PropertyMap& tags, const char* key) {
+  const auto found = tags.find(key);
+  if (found == tags.end()) return "";
+  std::string joined;
+  for (const TagLib::String& value : found->second) {
+    std::string text = trimmed(value.to8Bit(true));
+    if (text.empty()) continue;
+    if (!joined.empty()) joined += ", ";
+    joined += text;
+  }
+  return joined;
+}
+
+// The number a tag starts with ("03", "2/3"), when it is one a disc can have.
+int tagNumber(const TagLib::PropertyMap& tags, const char* key) {
+  const std::string text = tagText(tags, key);
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && number >= 1 && number <= kMostNumber ? number : 0;
+}
+
+// The file opened by this program, so that its kind is checked before
+// TagLib reads it, under its own name, whose extension TagLib goes by.
+class NamedFileStream : public TagLib::FileStream {
+ public:
+  NamedFileStream(os::UniqueFd fd, std::string name)
+      : TagLib::FileStream(fd.release(), true), name_(std::move(name)) {}
+  TagLib::FileName name() const override { return name_.c_str(); }
+
+ private:
+  std::string name_;
+};
+
+}  // namespace
+
+bool isAudioFileName(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == path.npos || path.find('/', dot) != path.npos) return false;
+  std::string extension(path.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  static const TagLib::StringList kExtensions = TagLib::FileRef::defaultFileExtensions();
+  return kExtensions.contains(TagLib::String(extension));
+}
+
+std::optional<TaggedFile> readTaggedFile(TagLib::IOStream& stream) {
+  const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
+  if (file.isNull() || !file.file()->isValid() || file.audioProperties() == nullptr ||
+      file.audioProperties()->sampleRate() <= 0)
+    return std::nullopt;
+  const TagLib::PropertyMap tags = file.file()->properties();
+  TaggedFile tagged{tagText(tags, "TITLE"),
+                    tagText(tags, "ARTIST"),
+                    tagText(tags, "ALBUM"),
+                    tagText(tags, "ALBUMARTIST"),
+                    tagNumber(tags, "DISCNUMBER"),
+                    tagNumber(tags, "TRACKNUMBER"),
+                    std::nullopt,
+                    tagText(tags, "CUESHEET")};
+  if (const int length = file.audioProperties()->lengthInMilliseconds(); length > 0)
+    tagged.milliseconds = length;
+  return tagged;
+}
+
+std::optional<TaggedFile> readTaggedFile(const std::string& path) {
+  const auto refused = [&](const std::string& problem) {
+    return Refusal(os::printable(path, kNameShown) + ": " + problem);
+  };
+  os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) throw refused(os::errorText(errno));
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) throw refused(os::errorText(errno));
+  if (!S_ISREG(status.st_mode)) throw refused("not a regular file");
+  NamedFileStream stream(std::move(fd), path);
+  return readTaggedFile(stream);
+}
+
+}  // namespace cdinsert::tracks
