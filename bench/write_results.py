@@ -108,6 +108,13 @@ WHY = {
         "machine), and the renderer draws each sheet cell by cell through cairo, whose "
         "number printing is most of its own time (src/render/page_painter.cpp). Could "
         "improve: fewer path elements a sheet (one rule for a run of box-drawing cells)."),
+    "rips_loop": (
+        "Beyond the plain loop's reading, the job opens each file itself to check its kind, "
+        "sorts the files and lays out the card (src/tracks/tagged_file.cpp, "
+        "src/tracks/audio_folder.cpp); TagLib's parsing of each file is most of both."),
+    "rips_cue": (
+        "A folder job opens and parses every audio file through TagLib, where the cue sheet "
+        "job reads one text file (src/tracks/audio_folder.cpp)."),
     "hostile_time": (
         "Each look of text on a sheet goes to cairo in one call (src/render/page_painter.cpp "
         "paintPage), so a sheet costs what its characters cost; most of the time is zlib "
@@ -420,6 +427,32 @@ def machine_lines(micro, build):
     ]
 
 
+def rips_rows(rips):
+    def pair(name):
+        job, other = rips[name]
+        return job, other, job["wall_s"] / other["wall_s"]
+
+    files, card = rips["files"], rips["card_files"]
+    all_job, all_loop, all_ratio = pair("all_against_loop")
+    card_job, card_loop, card_ratio = pair("card_against_loop")
+    _, cue_job, cue_ratio = pair("card_against_cue")
+    return [
+        Row(f"`--tracks` on a folder of {files} tagged FLAC files (refused: no card holds them, "
+            "known once every file is read), whole process, one CPU, against TagLib in a plain "
+            f"loop over the same files (medians of {all_job['runs']} alternating runs)",
+            f"{all_ratio:.2f} × ({ms(all_job['wall_s'])} against {ms(all_loop['wall_s'])})",
+            "≤ 1.5 ×", all_ratio <= 1.5, over_by(all_ratio, 1.5, "×"), WHY["rips_loop"]),
+        Row(f"`--tracks` on a folder of {card} tagged FLAC files with `--times`, its card "
+            "printed to a file, against TagLib in a plain loop over the same files",
+            f"{card_ratio:.2f} × ({ms(card_job['wall_s'])} against {ms(card_loop['wall_s'])})",
+            "≤ 1.5 ×", card_ratio <= 1.5, over_by(card_ratio, 1.5, "×"), WHY["rips_loop"]),
+        Row(f"The same {card}-file folder job against one `--tracks` cue sheet job of the same "
+            f"{card} tracks",
+            f"{cue_ratio:.2f} × ({ms(card_job['wall_s'])} against {ms(cue_job['wall_s'])})",
+            "≤ 3 ×", cue_ratio <= 3, over_by(cue_ratio, 3, "×"), WHY["rips_cue"]),
+    ]
+
+
 def result_word(passed):
     return {True: "PASS", False: "MISS", None: "—"}[passed]
 
@@ -527,6 +560,16 @@ HOW = """\
   the run from its spawn to its exit (the PDF written); median of {cli_runs} runs. The
   100-record file has a header row and quoted titles; the PDF's pages are
   counted with qpdf.
+- **Folders of tagged files** (`rips_bench.py`): folders of 99 and of 58
+  FLAC files (a second of silence each, made by `flac` with TITLE, ARTIST,
+  ALBUMARTIST, ALBUM, TRACKNUMBER and DISCNUMBER), and a cue sheet of the same
+  58 tracks. `cdinsert --tracks FOLDER --times -o card.prn` runs as a whole
+  process through `bench_measured_run`, pinned to one CPU, against
+  `bench_plain_tags FOLDER`, a plain C++ loop that reads the same tags and
+  lengths of every file with TagLib's FileRef (the least it can cost), and
+  against `cdinsert --tracks card.cue --times -o card.prn`; each pair runs
+  alternately, once to warm the caches and then {rounds} times, and the
+  medians are compared.
 """
 
 
@@ -555,6 +598,7 @@ def main():
     parser.add_argument("--micro", required=True, help="cdinsert_bench's JSON output")
     parser.add_argument("--program", required=True, help="program_bench.py's JSON output")
     parser.add_argument("--render", required=True, help="render_bench.py's JSON output")
+    parser.add_argument("--rips", required=True, help="rips_bench.py's JSON output")
     parser.add_argument("--build", required=True, help="the benchmark build tree")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -564,9 +608,11 @@ def main():
         program = json.load(f)
     with open(args.render) as f:
         render = json.load(f)
+    with open(args.rips) as f:
+        rips = json.load(f)
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
-            render_rows(render) + command_line_rows(program))
+            render_rows(render) + command_line_rows(program) + rips_rows(rips))
     memory = sorted(render["pdf_memory"], key=int)
     how = {"rounds": render["pdf_job"]["cdinsert"]["runs"], "limit": render["png_limit"]["limit"],
            "small": memory[0], "large": f"{int(memory[1]):,}",
