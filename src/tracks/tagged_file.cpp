@@ -64,6 +64,22 @@ class NamedFileStream : public TagLib::FileStream {
   std::string name_;
 };
 
+struct OpenedFile {
+  os::UniqueFd fd;
+  std::string problem;  // "" when opened
+};
+
+// `path` opened for reading when it is a regular file; a FIFO or a device is
+// not read from, so nothing blocks on one.
+OpenedFile openRegularFile(const std::string& path) {
+  os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return {{}, os::errorText(errno)};
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) return {{}, os::errorText(errno)};
+  if (!S_ISREG(status.st_mode)) return {{}, "not a regular file"};
+  return {std::move(fd), ""};
+}
+
 }  // namespace
 
 bool isAudioFileName(std::string_view path) {
@@ -96,16 +112,20 @@ std::optional<TaggedFile> readTaggedFile(TagLib::IOStream& stream) {
 }
 
 std::optional<TaggedFile> readTaggedFile(const std::string& path) {
-  const auto refused = [&](const std::string& problem) {
-    return Refusal(os::printable(path, kNameShown) + ": " + problem);
-  };
-  os::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) throw refused(os::errorText(errno));
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) throw refused(os::errorText(errno));
-  if (!S_ISREG(status.st_mode)) throw refused("not a regular file");
-  NamedFileStream stream(std::move(fd), path);
+  OpenedFile opened = openRegularFile(path);
+  if (!opened.problem.empty())
+    throw Refusal(os::printable(path, kNameShown) + ": " + opened.problem);
+  NamedFileStream stream(std::move(opened.fd), path);
   return readTaggedFile(stream);
+}
+
+std::optional<std::int64_t> audioLength(const std::string& path) {
+  if (!isAudioFileName(path)) return std::nullopt;
+  OpenedFile opened = openRegularFile(path);
+  if (!opened.problem.empty()) return std::nullopt;
+  NamedFileStream stream(std::move(opened.fd), path);
+  const std::optional<TaggedFile> file = readTaggedFile(stream);
+  return file ? file->milliseconds : std::nullopt;
 }
 
 }  // namespace cdinsert::tracks

@@ -37,4 +37,8 @@ std::optional<TaggedFile> readTaggedFile(TagLib::IOStream& stream);
 // could block (a FIFO named like audio).
 std::optional<TaggedFile> readTaggedFile(const std::string& path);
 
+// The length of the audio file at `path`, when it is a regular file named
+// like audio in which TagLib finds audio of a known length.
+std::optional<std::int64_t> audioLength(const std::string& path);
+
 }  // namespace cdinsert::tracks
