@@ -15,9 +15,9 @@
 #include "command_line/progress_line.h"
 #include "command_line/report_line.h"
 #include "command_line/track_list.h"
+#include "errors/error_messages.h"
 #include "os/message_text.h"
 #include "print/printer_channel.h"
-#include "services/error_messages.h"
 
 namespace cdinsert::command_line {
 
@@ -36,9 +36,9 @@ int reportProblems(const Problems& problems) {
 
 // The trap's words where it has them; the printer's other faults by name.
 std::string faultWords(int16_t number) {
-  if (const auto line = errorMessageLine(number)) return std::string(*line);
-  if (number == kPrinterTimeOut) return "error 24 - Device timeout";
-  if (number == kPrinterIoError) return "error 57 - Device I/O error";
+  if (const auto line = errors::errorMessageLine(number)) return std::string(*line);
+  if (number == errors::kPrinterTimeOut) return "error 24 - Device timeout";
+  if (number == errors::kPrinterIoError) return "error 57 - Device I/O error";
   return "error " + std::to_string(number);
 }
 
@@ -62,11 +62,11 @@ JobEnd printJob(ports::PortBase& port, InterruptSignals& signals, InsertReading 
   ProgressLine progress(showProgress ? STDERR_FILENO : -1, total);
   try {
     printInserts(channel, watch, inserts, draft, progress);
-  } catch (const RaisedError& error) {
+  } catch (const errors::RaisedError& error) {
     // A printer wait that gave up for a break is the break's, not a failure.
     if (signals.signalNumber() == 0) end.error = error.number;
     end.signal = signals.signalNumber();
-  } catch (const ProgramEnd&) {
+  } catch (const errors::ProgramEnd&) {
     end.signal = signals.signalNumber();
   }
   end.sent = progress.sent();

@@ -11,11 +11,11 @@ namespace {
 // The request the dialogue would hold after the same answers.
 CoverRequest requestFor(const InsertText& insert, std::string_view nlqAnswer) {
   CoverRequest request;
-  request.nlqAnswer = Text(nlqAnswer);
-  request.titleText = Text(insert.title);
+  request.nlqAnswer = console::Text(nlqAnswer);
+  request.titleText = console::Text(insert.title);
   request.lineCount = static_cast<float>(insert.lines.size());
   for (std::size_t k = 1; k <= insert.lines.size(); ++k)
-    request.coverLine(static_cast<int>(k)) = Text(insert.lines[k - 1]);
+    request.coverLine(static_cast<int>(k)) = console::Text(insert.lines[k - 1]);
   return request;
 }
 

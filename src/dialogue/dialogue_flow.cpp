@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dialogue/contact_lines.h"
+#include "errors/error_numbers.h"
 #include "print/cover_rows.h"
 #include "print/print_job.h"
-#include "services/errors.h"
 
 namespace cdinsert {
 
@@ -20,7 +20,7 @@ constexpr int kMostCoverLines = 2;
 constexpr long double kSingleOverflow = 0x1.ffffffp127L;
 
 float toSingle(long double value) {
-  if (std::fabs(value) >= kSingleOverflow) raiseError(kOverflow);
+  if (std::fabs(value) >= kSingleOverflow) errors::raiseError(errors::kOverflow);
   return static_cast<float>(value);
 }
 
@@ -29,10 +29,10 @@ template <typename Step>
 std::optional<int16_t> raisedBy(Step step) {
   try {
     step();
-  } catch (const RaisedError& error) {
+  } catch (const errors::RaisedError& error) {
     return error.number;
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return errors::kOutOfMemory;
   }
   return std::nullopt;
 }
@@ -138,7 +138,7 @@ void DialogueFlow::showClosingScreen() {
   for (std::size_t i = 1; i < contact.size(); ++i) showLine(contact[i]);
 }
 
-int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms) {
+int16_t runProgram(console::Console& console, PrinterPort& port, std::string_view printerForms) {
   ErrorTrap trap;
   console.startConsole();
   try {
@@ -147,7 +147,7 @@ int16_t runProgram(Console& console, PrinterPort& port, std::string_view printer
     // The trap's own steps raise nothing; should one, the trap's safeguard
     // reports it.
     while (raised) raised = raisedBy([&] { trap.takeError(console, *raised); });
-  } catch (const ProgramEnd&) {
+  } catch (const errors::ProgramEnd&) {
     // A break, in the dialogue or in the trap's report: the run ends there.
   }
   console.finishScreen();

@@ -2,13 +2,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/console.h"
 #include "dialogue/console_watch.h"
 #include "dialogue/error_trap.h"
 #include "dialogue/field_editors.h"
 #include "print/cover_request.h"
 #include "print/printer_channel.h"
 #include "print/printer_port.h"
-#include "services/console.h"
 
 namespace cdinsert {
 
@@ -18,7 +18,8 @@ namespace cdinsert {
 class DialogueFlow {
  public:
   // `printerForms` names the printer's forms for the closing screen.
-  DialogueFlow(Console& console, ErrorTrap& trap, PrinterPort& port, std::string_view printerForms)
+  DialogueFlow(console::Console& console, ErrorTrap& trap, PrinterPort& port,
+               std::string_view printerForms)
       : console_(console),
         trap_(trap),
         watch_(console),
@@ -41,7 +42,7 @@ class DialogueFlow {
   void showClosingScreen();
   void showLine(std::string_view text);
 
-  Console& console_;
+  console::Console& console_;
   ErrorTrap& trap_;
   ConsoleWatch watch_;
   PrinterChannel printer_;
@@ -55,6 +56,6 @@ class DialogueFlow {
 // through `port` (whose forms `printerForms` names), the error trap for
 // whatever it raises, and the last screen. Returns the number of the error
 // that ended the run, or 0.
-int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms);
+int16_t runProgram(console::Console& console, PrinterPort& port, std::string_view printerForms);
 
 }  // namespace cdinsert

@@ -1,7 +1,7 @@
 #pragma once
 #include <array>
 
-#include "services/text.h"
+#include "console/text.h"
 
 namespace cdinsert {
 
@@ -9,13 +9,15 @@ namespace cdinsert {
 struct CoverRequest {
   static constexpr int kBodyRows = 29;
 
-  Text nlqAnswer;
-  Text titleText;
+  console::Text nlqAnswer;
+  console::Text titleText;
   float lineCount = 0;
-  std::array<Text, kBodyRows> coverLines;  // element k is coverLines[k - 1]
+  std::array<console::Text, kBodyRows> coverLines;  // element k is coverLines[k - 1]
 
-  Text& coverLine(int k) { return coverLines[static_cast<std::size_t>(k - 1)]; }
-  const Text& coverLine(int k) const { return coverLines[static_cast<std::size_t>(k - 1)]; }
+  console::Text& coverLine(int k) { return coverLines[static_cast<std::size_t>(k - 1)]; }
+  const console::Text& coverLine(int k) const {
+    return coverLines[static_cast<std::size_t>(k - 1)];
+  }
 };
 
 }  // namespace cdinsert

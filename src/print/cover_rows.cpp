@@ -48,7 +48,7 @@ std::string buildTitleRow(std::string_view titleText, int titleSpaces) {
 }
 
 BodyWidth bodyWidthFor(const CoverRequest& request) {
-  for (const Text& line : request.coverLines)
+  for (const console::Text& line : request.coverLines)
     if (line.size() > kLongestCoverLine) return BodyWidth::kNormalWidth;
   return BodyWidth::kLargeType;
 }

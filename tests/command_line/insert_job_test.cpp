@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/errors.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
 
@@ -64,8 +64,8 @@ TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
   try {
     print(kThreeCsv, false);
     ADD_FAILURE() << "no error raised";
-  } catch (const RaisedError& error) {
-    EXPECT_EQ(error.number, kPrinterOutOfPaper);
+  } catch (const errors::RaisedError& error) {
+    EXPECT_EQ(error.number, errors::kPrinterOutOfPaper);
   }
   EXPECT_EQ(progress.sent(), 1u);
   EXPECT_EQ(port.jobsEnded, 0) << "a failed job is never complete";
@@ -73,13 +73,13 @@ TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
 
 TEST_F(InsertJobTest, AFailureAtTheEndOfTheJobIsTheLastBytesFailure) {
   port.endStatus = kStatusIoError;
-  EXPECT_THROW(print(kThreeCsv, false), RaisedError);
+  EXPECT_THROW(print(kThreeCsv, false), errors::RaisedError);
   EXPECT_EQ(progress.sent(), 3u);
 }
 
 TEST_F(InsertJobTest, ABreakEndsTheJobBeforeTheNextText) {
   watch.breakPending = true;
-  EXPECT_THROW(print(kThreeCsv, false), ProgramEnd);
+  EXPECT_THROW(print(kThreeCsv, false), errors::ProgramEnd);
   EXPECT_EQ(port.bytes, "") << "the set-up codes are texts too";
   EXPECT_EQ(port.jobsEnded, 0);
 }

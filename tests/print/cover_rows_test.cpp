@@ -59,9 +59,9 @@ TEST(TitleRow, ASpaceCountOfZeroOrBelowAddsNoSpaces) {
 
 TEST(BodyRow, EveryRowIsInLargeType) {
   CoverRequest request;
-  request.coverLine(1) = Text(std::string(22, 'L'));
-  request.coverLine(2) = Text(std::string_view("\x00\x82", 2));
-  request.coverLine(3) = Text(std::string(25, 'o'));  // longer than any editor keeps
+  request.coverLine(1) = console::Text(std::string(22, 'L'));
+  request.coverLine(2) = console::Text(std::string_view("\x00\x82", 2));
+  request.coverLine(3) = console::Text(std::string(25, 'o'));  // longer than any editor keeps
   EXPECT_EQ(buildBodyRow(request, 1, BodyWidth::kLargeType),
             kBar + kSo + std::string(22, 'L') + kDc4 + spaces(1) + kBar);
   EXPECT_EQ(buildBodyRow(request, 2, BodyWidth::kLargeType),
@@ -93,16 +93,17 @@ TEST(BodyRow, AnyLineOver22BytesPutsTheWholeBodyAtNormalWidth) {
   };
   for (const Case& c : cases) {
     CoverRequest request;
-    for (std::size_t k = 0; k < c.lines.size(); ++k) request.coverLines[k] = Text(c.lines[k]);
+    for (std::size_t k = 0; k < c.lines.size(); ++k)
+      request.coverLines[k] = console::Text(c.lines[k]);
     EXPECT_EQ(bodyWidthFor(request), c.width) << testing::PrintToString(c.lines);
   }
 }
 
 TEST(BodyRow, AtNormalWidthEachRowIsTheTextAndFortyFiveLessItsLengthInSpaces) {
   CoverRequest request;
-  request.coverLine(1) = Text(std::string(44, 'N'));
-  request.coverLine(2) = Text("01 Bone Machine");
-  request.coverLine(3) = Text("\x82");
+  request.coverLine(1) = console::Text(std::string(44, 'N'));
+  request.coverLine(2) = console::Text("01 Bone Machine");
+  request.coverLine(3) = console::Text("\x82");
   const auto row = [&](int k) { return buildBodyRow(request, k, BodyWidth::kNormalWidth); };
   EXPECT_EQ(row(1), kBar + std::string(44, 'N') + spaces(1) + kBar);
   EXPECT_EQ(row(2), kBar + "01 Bone Machine" + spaces(30) + kBar);

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
 #include "print/cover_rows.h"
-#include "services/errors.h"
 #include "support/insert_stream.h"
 
 namespace cdinsert {
@@ -25,9 +25,9 @@ struct PrintJobTest : ::testing::Test {
 
   void enter(const std::string& nlq, const std::string& title,
              const std::vector<std::string>& lines) {
-    request.nlqAnswer = Text(nlq);
-    request.titleText = Text(title);
-    for (std::size_t k = 0; k < lines.size(); ++k) request.coverLines[k] = Text(lines[k]);
+    request.nlqAnswer = console::Text(nlq);
+    request.titleText = console::Text(title);
+    for (std::size_t k = 0; k < lines.size(); ++k) request.coverLines[k] = console::Text(lines[k]);
   }
   void print() {
     sendPrinterSetup(printer, request.nlqAnswer.view());
@@ -131,8 +131,8 @@ TEST_F(PrintJobTest, AFailureAtBodyRowKStopsTheStreamThere) {
       sendPrinterSetup(channel, "y");
       printCover(channel, rowWatch, request, *titleSpacesFor(1));
       ADD_FAILURE() << "no error";
-    } catch (const RaisedError& e) {
-      EXPECT_EQ(e.number, kPrinterOutOfPaper);
+    } catch (const errors::RaisedError& e) {
+      EXPECT_EQ(e.number, errors::kPrinterOutOfPaper);
     }
     EXPECT_EQ(failing.bytes, full.substr(0, rowStart + 2));
     EXPECT_EQ(failing.attempts, rowStart + 3);
