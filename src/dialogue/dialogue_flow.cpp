@@ -7,7 +7,7 @@
 
 #include "dialogue/contact_lines.h"
 #include "errors/error_numbers.h"
-#include "print/cover_rows.h"
+#include "print/insert.h"
 #include "print/print_job.h"
 
 namespace cdinsert {
@@ -74,9 +74,8 @@ void DialogueFlow::askPrintQuality() {
     console_.clearScreen();
     showLine("You may need to try both print quality modes to find which works best.");
     console_.endLine();
-    request_.nlqAnswer =
-        console_.askText("Do you want to print this in Near-Letter-Quality mode (y/n)");
-  } while (request_.nlqAnswer.view() != "y" && request_.nlqAnswer.view() != "n");
+    nlqAnswer_ = console_.askText("Do you want to print this in Near-Letter-Quality mode (y/n)");
+  } while (nlqAnswer_.view() != "y" && nlqAnswer_.view() != "n");
 }
 
 bool DialogueFlow::takeTitle() {
@@ -86,12 +85,8 @@ bool DialogueFlow::takeTitle() {
   showLine("                                           Max");
   showLine("  1                    22                   44");
   showLine("  |                    |                     |");
-  editors_.editTitle(request_.titleText);
-  const std::optional<int> spaces = titleSpacesFor(request_.titleText.size());
-  if (spaces) {
-    titleSpaces_ = *spaces;
-    return true;
-  }
+  editors_.editTitle(titleText_);
+  if (titleSpacesFor(titleText_.size())) return true;
   showLine(" ");
   showLine("  Line as entered is too long, try again");
   console_.pause(2);
@@ -101,31 +96,42 @@ bool DialogueFlow::takeTitle() {
 void DialogueFlow::askLineCount() {
   showLine(" ");
   showLine(" ");
-  request_.lineCount = toSingle(
+  lineCount_ = toSingle(
       console_.askNumber("How many lines of text would you like printed on the cover (2 max)"));
-  if (request_.lineCount > kMostCoverLines) request_.lineCount = kMostCoverLines;
-  sendPrinterSetup(printer_, request_.nlqAnswer.view());
+  if (lineCount_ > kMostCoverLines) lineCount_ = kMostCoverLines;
+  sendPrinterSetup(printer_, printQuality());
 }
 
 void DialogueFlow::takeCoverLines() {
   showLine("                              Max");
   showLine("           1                   22");
   showLine("           |                    |");
-  const float limit = request_.lineCount;
+  const float limit = lineCount_;
   for (float k = 1; k <= limit; ++k) {
     const int line = static_cast<int>(k);
     console_.setCursor(line + 11, 1);
     console_.showCursor(0);
     console_.showText(lineLabel(k));
-    editors_.editCoverLine(request_.coverLine(line), line);
+    editors_.editCoverLine(coverLines_[static_cast<std::size_t>(line - 1)], line);
   }
 }
 
 void DialogueFlow::printInsert() {
   showLine(" ");
   console_.showText("Working.");
-  printCover(printer_, watch_, request_, titleSpaces_);
+  printCover(printer_, watch_, enteredInsert());
   printer_.printerEndJob();
+}
+
+PrintQuality DialogueFlow::printQuality() const {
+  return nlqAnswer_ == "y" ? PrintQuality::kNearLetterQuality : PrintQuality::kDraft;
+}
+
+Insert DialogueFlow::enteredInsert() const {
+  Insert insert{printQuality(), std::string(titleText_.view()), {}};
+  for (const console::Text& line : coverLines_)
+    insert.entries.push_back({std::string(line.view())});
+  return insert;
 }
 
 void DialogueFlow::showClosingScreen() {

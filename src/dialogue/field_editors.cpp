@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "print/cover_rows.h"
+#include "print/insert.h"
 
 namespace cdinsert {
 
@@ -89,7 +89,7 @@ void FieldEditors::editCoverLine(console::Text& line, int k) {
 void FieldEditors::drawLineKey(console::Text& line, int k) {
   placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
   console_.showText(lastKey_.view());
-  if (line.size() > kLongestCoverLine) refuseLongLine(line, k);
+  if (line.size() > kLargeTypeBytes) refuseLongLine(line, k);
 }
 
 void FieldEditors::lineBackspace(console::Text& line, int k) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "command_line/insert_texts.h"
 #include "errors/error_numbers.h"
 #include "fakes/fakes.h"
 #include "support/byte_diff.h"
@@ -18,8 +19,9 @@ struct InsertJobTest : ::testing::Test {
 
   // The inserts of `csv`, which must all be good.
   void print(const std::string& csv, bool draft) {
-    InsertReading inserts(csv, "f.csv");
-    printInserts(printer, watch, inserts, draft, progress);
+    InsertReading inserts(csv, "f.csv",
+                          draft ? PrintQuality::kDraft : PrintQuality::kNearLetterQuality);
+    printInserts(printer, watch, inserts, progress);
   }
 };
 
