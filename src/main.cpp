@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -130,9 +131,9 @@ int runDialogue() {
     reportLine(choice.error);
     return kInvalidStatus;
   }
-  const std::string problem = terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
-  if (!problem.empty()) {
-    reportLine(problem);
+  if (const std::optional<std::string> problem =
+          terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    reportLine(*problem);
     return kFailedStatus;
   }
   return runOnTerminal(*choice.port);

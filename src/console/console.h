@@ -50,7 +50,6 @@ class Console {
   void flush();
 
   const Screen& screen() const { return screen_; }
-  BreakRequest& breakRequest() { return breakRequest_; }
 
  private:
   void writeByte(unsigned char byte);

@@ -17,8 +17,7 @@ class ErrorTrap {
   // the report ends it with ProgramEnd, as anywhere else.
   void takeError(console::Console& console, int16_t number);
 
-  bool trapArmed() const { return trapArmed_; }
-  bool inErrorTrap() const { return inErrorTrap_; }
+  // The number of the last error taken, or 0.
   int16_t errorNumber() const { return errorNumber_; }
 
  private:

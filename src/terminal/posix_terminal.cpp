@@ -34,13 +34,13 @@ WindowSize sizeOr(int fd, WindowSize fallback) {
 
 }  // namespace
 
-std::string PosixTerminal::checkTerminal(int inFd, int outFd) {
+std::optional<std::string> PosixTerminal::checkTerminal(int inFd, int outFd) {
   if (!isatty(inFd)) return "cdinsert: standard input is not a terminal";
   if (!isatty(outFd)) return "cdinsert: standard output is not a terminal";
   const auto size = windowSize(outFd);
   if (!size)
     return std::string("cdinsert: cannot read the terminal's size: ") + std::strerror(errno);
-  if (size->rows >= kLeastRows && size->columns >= kLeastColumns) return {};
+  if (size->rows >= kLeastRows && size->columns >= kLeastColumns) return std::nullopt;
   return "cdinsert: needs a terminal of at least 80x24, this one is " +
          std::to_string(size->columns) + "x" + std::to_string(size->rows);
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,9 +28,9 @@ namespace cdinsert::terminal {
 // was found. One may exist at a time.
 class PosixTerminal : public console::Terminal, public console::Keyboard, public WaitInterrupt {
  public:
-  // Empty when both descriptors are terminals of at least 80x24; otherwise a
-  // line that says what is wrong.
-  static std::string checkTerminal(int inFd, int outFd);
+  // Nothing when both descriptors are terminals of at least 80x24;
+  // otherwise a line that says what is wrong.
+  static std::optional<std::string> checkTerminal(int inFd, int outFd);
 
   // Throws std::system_error when `inFd` is no terminal, std::logic_error
   // when another PosixTerminal holds the signals.

@@ -194,7 +194,7 @@ TEST_F(ConsoleTest, PauseCountsTicksRoundedHalfToEven) {
 
 TEST_F(ConsoleTest, PauseShowsTheScreenFirstAndABreakWaitsForTheNextText) {
   console.showText("before");
-  clock.onTick = [&] { console.breakRequest().request(); };
+  clock.onTick = [&] { breakRequest.request(); };
   const int shows = terminal.shows;
   console.pause(2);
   EXPECT_EQ(clock.ticks, 36);
@@ -220,13 +220,13 @@ TEST_F(ConsoleTest, ABreakWhileWaitingForAKeyEndsTheRun) {
   keyboard.pressBreak().type("x");
   EXPECT_THROW(console.readKey(), errors::ProgramEnd);
   EXPECT_EQ(rowText(terminal.shown, 1), "kept");
-  EXPECT_FALSE(console.breakRequest().pending());
+  EXPECT_FALSE(breakRequest.pending());
 }
 
 TEST_F(ConsoleTest, ABreakSeenByShowTextDiscardsTheQueuedKeys) {
   keyboard.type("abc");
   EXPECT_EQ(console.readKey(), "a");
-  console.breakRequest().request();
+  breakRequest.request();
   EXPECT_THROW(console.showText("x"), errors::ProgramEnd);
   // "b" and "c" are gone: the next read has to wait, and the script is over.
   keyboard.breakRequest = nullptr;

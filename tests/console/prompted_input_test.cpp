@@ -82,7 +82,7 @@ TEST_F(PromptedInputTest, KeysTypedBeforeTheQuestionAreTakenInOrder) {
 }
 
 TEST_F(PromptedInputTest, APendingBreakEndsTheRunRightAfterThePrompt) {
-  console.breakRequest().request();
+  breakRequest.request();
   keyboard.type("y\r");
   EXPECT_THROW(console.askText("Q"), errors::ProgramEnd);
   EXPECT_EQ(rowText(screen(), 1), "Q?");

@@ -235,7 +235,7 @@ TEST_F(DialogueFlowTest, ABreakInAnEditorEndsTheRunWithNothingMore) {
 }
 
 TEST_F(DialogueFlowTest, ABreakDuringTheIntroLeavesABlankScreen) {
-  clock.onTick = [&] { console.breakRequest().request(); };
+  clock.onTick = [&] { breakRequest.request(); };
   run();
   EXPECT_EQ(error, 0);
   EXPECT_EQ(clock.ticks, 36);

@@ -495,7 +495,7 @@ TEST_F(PosixTerminalTest, CheckTerminalSaysWhatIsWrong) {
   };
   for (const auto& size : sizes) {
     setSize(master_, size.rows, size.columns);
-    EXPECT_EQ(PosixTerminal::checkTerminal(slave_, slave_), size.problem);
+    EXPECT_EQ(PosixTerminal::checkTerminal(slave_, slave_).value_or(""), size.problem);
   }
 }
 
