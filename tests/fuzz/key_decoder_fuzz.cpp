@@ -20,7 +20,7 @@ namespace {
 using cdinsert::console::Key;
 using cdinsert::console::KeyId;
 using cdinsert::terminal::KeyDecoder;
-using Keys = std::deque<console::Key>;
+using Keys = std::deque<Key>;
 
 constexpr uint8_t kEscape = 0x1B;
 
@@ -30,13 +30,13 @@ void require(bool condition) {
 
 // Keys without a character carry byte 0; Backspace in either form arrives as 8;
 // the break key never arrives as a key.
-void requireWellFormed(const console::Key& key) {
+void requireWellFormed(const Key& key) {
   switch (key.id) {
-    case console::KeyId::kCharacter:
+    case KeyId::kCharacter:
       require(key.character != 0x7F && key.character != 0x1C);
       break;
-    case console::KeyId::kLeftArrow:
-    case console::KeyId::kOtherExtended:
+    case KeyId::kLeftArrow:
+    case KeyId::kOtherExtended:
       require(key.character == 0);
       break;
     default:
@@ -75,8 +75,8 @@ void requireAtMostOneKeyHeldBack(const KeyDecoder& decoder) {
   expired.expire(held);
   require(!expired.escapePending());
   require(held.size() <= 1);
-  require(held.empty() || held[0] == (console::Key{kEscape, console::KeyId::kCharacter}) ||
-          held[0] == (console::Key{0, console::KeyId::kOtherExtended}));
+  require(held.empty() || held[0] == (Key{kEscape, KeyId::kCharacter}) ||
+          held[0] == (Key{0, KeyId::kOtherExtended}));
 }
 
 // Byte by byte, each new key is the next of the final keys: none is given
