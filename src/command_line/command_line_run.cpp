@@ -18,7 +18,6 @@
 #include "errors/error_messages.h"
 #include "errors/refusal.h"
 #include "files/input_file.h"
-#include "os/message_text.h"
 #include "print/printer_channel.h"
 
 namespace cdinsert::command_line {
@@ -115,8 +114,8 @@ int previewJob(InsertReading inserts, std::size_t total) {
   PrinterChannel channel(watch, port);
   ProgressLine progress(-1, total);
   printInserts(channel, watch, inserts, progress);
-  if (port.writeError() == 0) return kPrintedStatus;
-  report("cannot write to standard output: " + os::errorText(port.writeError()));
+  if (port.written().ok()) return kPrintedStatus;
+  report("cannot write to standard output: " + port.written().reason());
   return kFailedStatus;
 }
 
