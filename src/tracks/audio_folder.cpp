@@ -25,8 +25,8 @@ struct FolderFile {
   TaggedFile tags;
 };
 
-Refusal folderRefusal(const std::string& path, const std::string& problem) {
-  return Refusal(os::printable(path, kNameShown) + ": " + problem);
+errors::Refusal folderRefusal(const std::string& path, const std::string& problem) {
+  return errors::Refusal(os::printable(path, kNameShown) + ": " + problem);
 }
 
 // The paths of the files named like audio in `folder` and below it, in no

@@ -114,7 +114,7 @@ std::optional<TaggedFile> readTaggedFile(TagLib::IOStream& stream) {
 std::optional<TaggedFile> readTaggedFile(const std::string& path) {
   OpenedFile opened = openRegularFile(path);
   if (!opened.problem.empty())
-    throw Refusal(os::printable(path, kNameShown) + ": " + opened.problem);
+    throw errors::Refusal(os::printable(path, kNameShown) + ": " + opened.problem);
   NamedFileStream stream(std::move(opened.fd), path);
   return readTaggedFile(stream);
 }
