@@ -55,7 +55,7 @@ TEST(AudioFile, RefusesAFileWithoutACueSheetOrAudio) {
     try {
       readAudioFile(refused.path, kMostTracks);
       ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
+    } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), refused.path + ": " + refused.problem);
     }
   }

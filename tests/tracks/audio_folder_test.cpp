@@ -126,7 +126,7 @@ TEST(AudioFolder, RefusesWhatIsNoFolderOfAudio) {
     try {
       readAudioFolder(path);
       ADD_FAILURE() << "not refused";
-    } catch (const Refusal& refusal) {
+    } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), path + ": " + refused.problem);
     }
   }
@@ -139,7 +139,7 @@ TEST(AudioFolder, FifosAreNeverOpened) {
   fs::copy_file(rip("beside/disc.flac"), folder / "01.flac");
   ASSERT_EQ(::mkfifo((folder / "02.flac").c_str(), 0600), 0);
   EXPECT_EQ(readAudioFolder(folder.path()).at(0).tracks.size(), 1u);
-  EXPECT_THROW(readTaggedFile(folder / "02.flac"), Refusal);
+  EXPECT_THROW(readTaggedFile(folder / "02.flac"), errors::Refusal);
 }
 
 }  // namespace
