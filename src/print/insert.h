@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cdinsert {
@@ -12,7 +13,18 @@ enum class PrintQuality { kDraft, kNearLetterQuality };
 
 // One entry of an insert's body, a cover line or a track, in code page 437.
 struct BodyEntry {
+  BodyEntry() = default;
+  // A line or a track as its text alone reads: `{line}`.
+  BodyEntry(std::string entryText, std::string entryTime = "", bool heading = false)
+      : text(std::move(entryText)), time(std::move(entryTime)), keepWithNext(heading) {}
+
   std::string text;
+  // A track's length ("4:33", "1:02:07"), or "" for none: it ends the
+  // entry's first row, right-aligned to the layout's width.
+  std::string time;
+  // A row that heads the entries after it (a set's "Disc 2"): it stays with
+  // the next entry, never the last of a column.
+  bool keepWithNext = false;
   bool operator==(const BodyEntry&) const = default;
 };
 
@@ -45,10 +57,10 @@ struct InsertLayout {
   std::vector<std::string> rows;
 };
 
-// The layout rule: the first layout that holds every entry. Large type when
-// every entry fits 22 bytes and there are at most 29; otherwise normal
-// width, each entry wrapped at 44 bytes (wrapEntry), when that makes at most
-// 29 rows. An insert that no layout holds is refused (errors::Refusal) with
+// The layout rule: the first layout that holds every entry, its time in
+// place. Large type when every entry fits 22 bytes and there are at most 29;
+// otherwise normal width, each entry's rows at 44 bytes (entryRows), when
+// that makes at most 29 rows. An insert that no layout holds is refused (errors::Refusal) with
 // what it needs: "32 rows for 32 tracks; a card has 29", or its title's
 // length when that is too long to print.
 InsertLayout layOut(const Insert& insert);
@@ -65,5 +77,13 @@ std::optional<int> titleSpacesFor(std::size_t length);
 std::vector<std::string> wrapEntry(std::string_view text, std::size_t width);
 // How many rows wrapEntry makes of `text`, without making them.
 std::size_t wrappedRowCount(std::string_view text, std::size_t width);
+
+// An entry's rows at `width` bytes: its text wrapped as wrapEntry does, but
+// in what its time and one space before it leave of the first row, which
+// then ends with the time, right-aligned to `width`; its later rows have the
+// full width.
+std::vector<std::string> entryRows(const BodyEntry& entry, std::size_t width);
+// How many rows entryRows makes of `entry`, without making them.
+std::size_t entryRowCount(const BodyEntry& entry, std::size_t width);
 
 }  // namespace cdinsert

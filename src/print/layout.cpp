@@ -17,19 +17,19 @@ std::string counted(std::size_t count, std::string_view what) {
 bool holdsInLargeType(const std::vector<BodyEntry>& entries) {
   if (entries.size() > kBodyRows) return false;
   for (const BodyEntry& entry : entries)
-    if (entry.text.size() > kLargeTypeBytes) return false;
+    if (entryRowCount(entry, kLargeTypeBytes) > 1) return false;
   return true;
 }
 
 std::size_t normalWidthRows(const std::vector<BodyEntry>& entries) {
   std::size_t rows = 0;
-  for (const BodyEntry& entry : entries) rows += wrappedRowCount(entry.text, kNormalWidthBytes);
+  for (const BodyEntry& entry : entries) rows += entryRowCount(entry, kNormalWidthBytes);
   return rows;
 }
 
 std::vector<std::string> largeTypeRows(const std::vector<BodyEntry>& entries) {
   std::vector<std::string> rows;
-  for (const BodyEntry& entry : entries) rows.push_back(entry.text);
+  for (const BodyEntry& entry : entries) rows.push_back(entryRows(entry, kLargeTypeBytes).front());
   rows.resize(kBodyRows);
   return rows;
 }
@@ -37,8 +37,7 @@ std::vector<std::string> largeTypeRows(const std::vector<BodyEntry>& entries) {
 std::vector<std::string> normalWidthRowsOf(const std::vector<BodyEntry>& entries) {
   std::vector<std::string> rows;
   for (const BodyEntry& entry : entries)
-    for (std::string& row : wrapEntry(entry.text, kNormalWidthBytes))
-      rows.push_back(std::move(row));
+    for (std::string& row : entryRows(entry, kNormalWidthBytes)) rows.push_back(std::move(row));
   rows.resize(kBodyRows);
   return rows;
 }

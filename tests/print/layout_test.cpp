@@ -66,6 +66,54 @@ TEST(EntryWrap, AWordLongerThanAContinuedRowIsCutWhereItStands) {
             (std::vector<std::string>{"abcd " + std::string(39, 'y'), "   yyy"}));
 }
 
+// A time ends the first row, right-aligned; the text wraps in what it and
+// the space before it leave, its later rows in the full width.
+TEST(EntryWrap, ATimeEndsTheFirstRow) {
+  const struct {
+    BodyEntry entry;
+    std::size_t width;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{"01 Bone Machine", "3:03"}, 44, {"01 Bone Machine" + std::string(25, ' ') + "3:03"}},
+      {{"01 Bone Machine", "3:03"}, 22, {"01 Bone Machine   3:03"}},
+      {{"01 Bone Machin", "1:02:07"}, 22, {"01 Bone Machin 1:02:07"}},
+      {{"01 Bone Machine", "1:02:07"}, 22, {"01 Bone        1:02:07", "   Machine"}},
+      // 39 bytes leave room for the time; 40 do not, and the later row takes 41.
+      {{std::string(39, 'a'), "3:03"}, 44, {std::string(39, 'a') + " 3:03"}},
+      {{"ab " + std::string(36, 'b') + " " + std::string(41, 'c'), "3:03"},
+       44,
+       {"ab " + std::string(36, 'b') + " 3:03", "   " + std::string(41, 'c')}},
+      {{"ab " + std::string(37, 'b'), "3:03"},
+       44,
+       {"ab" + std::string(38, ' ') + "3:03", "   " + std::string(37, 'b')}},
+      {{"", "0:01"}, 22, {std::string(18, ' ') + "0:01"}},
+      {{"Disc 2", "", true}, 44, {"Disc 2"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(entryRows(c.entry, c.width), c.rows) << c.entry.text;
+    EXPECT_EQ(entryRowCount(c.entry, c.width), c.rows.size()) << c.entry.text;
+  }
+}
+
+// Times count when the layout is chosen: 17 bytes and a time of four fill
+// a large-type row; 18 do not.
+TEST(LayoutRule, TheLayoutIsChosenWithTheTimesInPlace) {
+  Insert large = insertOf({});
+  large.entries.assign(29, BodyEntry(std::string(17, 'L'), "4:33"));
+  const InsertLayout inLarge = layOut(large);
+  EXPECT_EQ(inLarge.layout, Layout::kLargeType);
+  EXPECT_EQ(inLarge.rows.front(), std::string(17, 'L') + " 4:33");
+
+  large.entries.back().text += 'L';
+  const InsertLayout inNormal = layOut(large);
+  EXPECT_EQ(inNormal.layout, Layout::kNormalWidth);
+  EXPECT_EQ(inNormal.rows.back(), std::string(18, 'L') + std::string(22, ' ') + "4:33");
+
+  Insert wrapping = insertOf({});
+  wrapping.entries.assign(15, BodyEntry(std::string(40, 'W'), "4:33"));
+  EXPECT_EQ(refusalOf(wrapping), "30 rows for 15 tracks; a card has 29");
+}
+
 TEST(LayoutRule, TheFirstLayoutThatHoldsEveryEntry) {
   const std::vector<std::string> large(29, std::string(22, 'L'));
   const InsertLayout inLarge = layOut(insertOf(large, std::string(22, 'T')));
