@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fileref.h>
+#include <mpegfile.h>
 #include <sys/stat.h>
 #include <tfilestream.h>
 #include <tpropertymap.h>
@@ -80,19 +81,33 @@ OpenedFile openRegularFile(const std::string& path) {
   return {std::move(fd), ""};
 }
 
-}  // namespace
-
-bool isAudioFileName(std::string_view path) {
+// A path's extension in small letters, "" for none.
+std::string extensionOf(std::string_view path) {
   const std::size_t dot = path.rfind('.');
-  if (dot == path.npos || path.find('/', dot) != path.npos) return false;
+  if (dot == path.npos || path.find('/', dot) != path.npos) return "";
   std::string extension(path.substr(dot + 1));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+bool hasExtension(const char* path, std::string_view extension) {
+  return path != nullptr && extensionOf(path) == extension;
+}
+
+}  // namespace
+
+bool isAudioFileName(std::string_view path) {
   static const TagLib::StringList kExtensions = TagLib::FileRef::defaultFileExtensions();
-  return kExtensions.contains(TagLib::String(extension));
+  return kExtensions.contains(TagLib::String(extensionOf(path)));
 }
 
 std::optional<TaggedFile> readTaggedFile(TagLib::IOStream& stream) {
+  // TagLib takes a file named .mp3 for MPEG whatever it holds, and then
+  // seeks frames through all of it, for seconds in a large file that holds
+  // none; a file that does not start as MPEG audio is not read further.
+  if (hasExtension(stream.name(), "mp3") && !TagLib::MPEG::File::isSupported(&stream))
+    return std::nullopt;
   const TagLib::FileRef file(&stream, true, TagLib::AudioProperties::Average);
   if (file.isNull() || !file.file()->isValid() || file.audioProperties() == nullptr ||
       file.audioProperties()->sampleRate() <= 0)
