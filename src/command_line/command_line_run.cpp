@@ -15,9 +15,11 @@
 #include "command_line/progress_line.h"
 #include "command_line/report_line.h"
 #include "command_line/track_list.h"
+#include "errors/refusal.h"
 #include "os/message_text.h"
 #include "print/printer_channel.h"
 #include "services/error_messages.h"
+#include "tracks/input_text.h"
 
 namespace cdinsert::command_line {
 
@@ -126,25 +128,37 @@ class InsertSource {
   // The problem that stops the run before any insert is read: a file that
   // cannot be read, a track list that is refused.
   std::string open() {
-    if (options_.tracks) {
-      tracks_ = trackInsert(*options_.tracks, options_.title);
-      return tracks_.problem;
+    try {
+      if (options_.tracks) {
+        tracks_ = discInsert(readTrackList(*options_.tracks, options_.encoding), *options_.tracks,
+                             options_.title);
+        return tracks_.problem;
+      }
+      if (options_.from) readCsv(*options_.from);
+      return "";
+    } catch (const Refusal& refusal) {
+      return refusal.what();
     }
-    if (!options_.from) return "";
-    file_ = readWholeFile(*options_.from);
-    return file_.problem;
   }
 
   InsertReading reading() const {
     if (options_.tracks) return InsertReading(tracks_);
     if (!options_.from) return InsertReading(optionInsert(options_));
-    return InsertReading(file_.text, *options_.from == "-" ? "standard input" : *options_.from);
+    return InsertReading(csv_, *options_.from == "-" ? "standard input" : *options_.from);
   }
 
  private:
+  void readCsv(const std::string& path) {
+    FileText file = readWholeFile(path);
+    if (!file.problem.empty()) throw Refusal(file.problem);
+    tracks::InputText input = tracks::readInputText(std::move(file.text), path, options_.encoding);
+    if (!input.notice.empty()) report(input.notice);
+    csv_ = std::move(input.text);
+  }
+
   const InsertOptions& options_;
   InsertCheck tracks_;
-  FileText file_;
+  std::string csv_;
 };
 
 }  // namespace
