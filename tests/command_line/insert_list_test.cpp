@@ -138,9 +138,11 @@ TEST(InsertList, AHeaderTakesTheColumnsByName) {
       {"title,line2,line1\nMix,b,a\n", {{"Mix", {"a", "b"}}}, {}},
       {"LINE1,Title\ra,Mix\r", {{"Mix", {"a"}}}, {}},
       {"title,line2\nMix,b\n", {{"Mix", {"", "b"}}}, {}},
-      {"line2,title\nb,Mix,c\n", {},
+      {"line2,title\nb,Mix,c\n",
+       {},
        {"f.csv: record 1 (line 2), column 3: a column its header does not name"}},
-      {"title,line1,line2,line3,line3\nMix,a,b,c,d\n", {},
+      {"title,line1,line2,line3,line3\nMix,a,b,c,d\n",
+       {},
        {"f.csv: its header (line 1) names line3 twice"}},
       {"title,line30\nMix,a\n", {{"title", {"line30"}}, {"Mix", {"a"}}}, {}},
   };
