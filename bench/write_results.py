@@ -9,6 +9,7 @@ import json
 import os
 import platform
 import re
+import statistics
 import subprocess
 
 FIELD_CASES = {
@@ -361,6 +362,24 @@ def command_line_rows(program):
     return rows
 
 
+INPUT_TARGET_RATIO = 4
+
+
+def input_rows(inputs):
+    rows = []
+    for figures in inputs.values():
+        peak = statistics.median(figures["peak_kib"])
+        ratio = figures["ratio"]
+        rows.append(Row(f"Refused input file of {figures['bytes'] / (1 << 20):.0f} MiB, "
+                        f"{figures['what']}: peak memory beyond the program's own, over the "
+                        f"file's size (median of {len(figures['peak_kib'])}; peak "
+                        f"{peak / 1024:.1f} MiB)",
+                        f"{ratio:.2f} ×", f"≤ {INPUT_TARGET_RATIO} ×", ratio <= INPUT_TARGET_RATIO,
+                        over_by(ratio, INPUT_TARGET_RATIO, "×"),
+                        "A reader holds the file, its UTF-8 text and what it keeps of it."))
+    return rows
+
+
 def first_line(command):
     try:
         out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
@@ -527,6 +546,13 @@ HOW = """\
   the run from its spawn to its exit (the PDF written); median of {cli_runs} runs. The
   100-record file has a header row and quoted titles; the PDF's pages are
   counted with qpdf.
+- **Refused input files**: `input_bench.py` writes each kind of input file
+  at 16 MiB less a byte, the most the program reads, made to be refused (a
+  cue sheet of TRACK lines, one of a single TITLE, a playlist of one-letter
+  entries, a CSV file of titles too long), and the same kind at a kilobyte.
+  Each runs through `bench_measured_run`, pinned to one CPU, the two sizes
+  alternately, {input_rounds} times; the figure is the median peak of the
+  large file less that of the small one, over the large file's size.
 """
 
 
@@ -555,6 +581,7 @@ def main():
     parser.add_argument("--micro", required=True, help="cdinsert_bench's JSON output")
     parser.add_argument("--program", required=True, help="program_bench.py's JSON output")
     parser.add_argument("--render", required=True, help="render_bench.py's JSON output")
+    parser.add_argument("--input", required=True, help="input_bench.py's JSON output")
     parser.add_argument("--build", required=True, help="the benchmark build tree")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -564,13 +591,16 @@ def main():
         program = json.load(f)
     with open(args.render) as f:
         render = json.load(f)
+    with open(args.input) as f:
+        inputs = json.load(f)
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
-            render_rows(render) + command_line_rows(program))
+            render_rows(render) + command_line_rows(program) + input_rows(inputs))
     memory = sorted(render["pdf_memory"], key=int)
     how = {"rounds": render["pdf_job"]["cdinsert"]["runs"], "limit": render["png_limit"]["limit"],
            "small": memory[0], "large": f"{int(memory[1]):,}",
-           "cli_runs": len(program["cli_one_s"]), "pastes": len(program["paste_cpu_s"])}
+           "cli_runs": len(program["cli_one_s"]), "pastes": len(program["paste_cpu_s"]),
+           "input_rounds": len(next(iter(inputs.values()))["peak_kib"])}
     write(rows, machine_lines(micro, args.build), how, args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)

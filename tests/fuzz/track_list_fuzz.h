@@ -1,9 +1,12 @@
 #pragma once
-// A track list of any bytes made an insert: every good insert within the
-// card's limits, every problem one line that shows no control byte, and,
-// when `readTwice`, a second reading the same as the first.
+// A track list of any bytes through the input text's reading (encodings,
+// line ends), its reader in src/tracks and the insert made of its disc:
+// every good insert within the card's limits, every problem one line that
+// shows no control byte, and, when `readTwice`, a second reading the same
+// as the first.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "command_line/track_list.h"
@@ -22,9 +25,9 @@ inline void checkTrackList(const uint8_t* data, size_t size, command_line::Track
                            bool readTwice) {
   using namespace cdinsert::command_line;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const InsertCheck first = trackInsertFromText(text, format, "f", std::nullopt);
+  const InsertCheck first = trackInsertFromText(std::string(text), format, "f", std::nullopt);
   if (readTwice) {
-    const InsertCheck again = trackInsertFromText(text, format, "f", std::nullopt);
+    const InsertCheck again = trackInsertFromText(std::string(text), format, "f", std::nullopt);
     if (again.problem != first.problem || again.insert.title != first.insert.title ||
         again.insert.lines != first.insert.lines)
       std::abort();
