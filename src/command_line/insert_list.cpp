@@ -170,7 +170,7 @@ std::string InsertReading::mapColumns() {
     const bool past = i >= columns_.size();
     if (past && named[i] && !record_.fields[i].empty())
       return "column " + std::to_string(i + 1) + ": a column its header does not name";
-    fields[past ? i : columns_[i]] = std::move(record_.fields[i]);
+    if (!record_.fields[i].empty()) fields[past ? i : columns_[i]] = std::move(record_.fields[i]);
   }
   record_.fields = std::move(fields);
   return "";

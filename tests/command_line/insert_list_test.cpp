@@ -138,6 +138,7 @@ TEST(InsertList, AHeaderTakesTheColumnsByName) {
       {"title,line2,line1\nMix,b,a\n", {{"Mix", {"a", "b"}}}, {}},
       {"LINE1,Title\ra,Mix\r", {{"Mix", {"a"}}}, {}},
       {"title,line2\nMix,b\n", {{"Mix", {"", "b"}}}, {}},
+      {"title,line9,line2\nMix,,b,c\n", {{"Mix", {"", "b", "c"}}}, {}},
       {"line2,title\nb,Mix,c\n",
        {},
        {"f.csv: record 1 (line 2), column 3: a column its header does not name"}},
