@@ -16,7 +16,6 @@
 #include "command_line/report_line.h"
 #include "command_line/track_list.h"
 #include "errors/refusal.h"
-#include "os/message_text.h"
 #include "print/printer_channel.h"
 #include "services/error_messages.h"
 #include "tracks/input_text.h"
@@ -115,8 +114,8 @@ int previewJob(InsertReading inserts, bool draft, std::size_t total) {
   PrinterChannel channel(watch, port);
   ProgressLine progress(-1, total);
   printInserts(channel, watch, inserts, draft, progress);
-  if (port.writeError() == 0) return kPrintedStatus;
-  report("cannot write to standard output: " + os::errorText(port.writeError()));
+  if (port.written().ok()) return kPrintedStatus;
+  report("cannot write to standard output: " + port.written().reason());
   return kFailedStatus;
 }
 
