@@ -3,23 +3,24 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <vector>
 
-#include "command_line/insert_list.h"
 #include "command_line/report_line.h"
+#include "cp437/from_utf8.h"
 #include "errors/refusal.h"
+#include "files/input_file.h"
 #include "os/message_text.h"
-#include "print/cover_rows.h"
+#include "print/insert.h"
 #include "tracks/cue_sheet.h"
 #include "tracks/input_text.h"
 #include "tracks/playlist.h"
-#include "tracks/track_count.h"
 
 namespace cdinsert::command_line {
 
 namespace {
 
-constexpr std::size_t kNameShown = 200;
-constexpr std::string_view kContinued = "   ";
+using files::kNameShown;
+
 constexpr std::string_view kGiveTitle = "; give one with --title";
 
 std::string numbered(int number, const std::string& text) {
@@ -36,95 +37,86 @@ std::string trackLine(const tracks::Track& track, const tracks::Disc& disc) {
                                     : track.title);
 }
 
+// The readers keep no more tracks than a card has rows: one more is
+// counted, not kept, and refused.
 tracks::Disc readDisc(std::string_view text, TrackFormat format, std::string_view name) {
-  if (format == TrackFormat::kPlaylist) return tracks::readPlaylist(text, name, kMostLines);
-  return tracks::readCueSheet(text, name, kMostLines).disc;
+  if (format == TrackFormat::kPlaylist) return tracks::readPlaylist(text, name, kBodyRows);
+  return tracks::readCueSheet(text, name, kBodyRows).disc;
+}
+
+// `text` as a title in code page 437 when it is one that prints.
+std::optional<std::string> printableTitle(std::string_view text) {
+  cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
+  if (converted.fault != cp437::Cp437Fault::kNone || converted.bytes.size() > kLongestTitle)
+    return std::nullopt;
+  return std::move(converted.bytes);
 }
 
 // The spine title: the given one; else the disc's performer and title
 // when they fit, else its title, else its name.
-std::string spineTitle(const tracks::Disc& disc, const std::optional<std::string>& given,
-                       std::string& bytes) {
-  if (given) return toCodePage437(*given, kLongestTitle, "--title", "", bytes);
-  if (!disc.performer.empty() && !disc.title.empty() &&
-      toCodePage437(disc.performer + " - " + disc.title, kLongestTitle, "", "", bytes).empty())
-    return "";
-  const std::string chosen = !disc.title.empty() ? disc.title : disc.name;
-  const std::string problem = toCodePage437(
-      chosen, kLongestTitle, "the title '" + os::printable(chosen, kNameShown) + "'", "", bytes);
-  return problem.empty() ? "" : problem + std::string(kGiveTitle);
+std::string spineTitle(const tracks::Disc& disc, const std::optional<std::string>& given) {
+  if (given) return toCodePage437(*given, kLongestTitle, "--title", "");
+  if (!disc.performer.empty() && !disc.title.empty())
+    if (std::optional<std::string> both = printableTitle(disc.performer + " - " + disc.title))
+      return std::move(*both);
+  const std::string& chosen = !disc.title.empty() ? disc.title : disc.name;
+  try {
+    return toCodePage437(chosen, kLongestTitle,
+                         "the title '" + os::printable(chosen, kNameShown) + "'", "");
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(refusal.what() + std::string(kGiveTitle));
+  }
 }
 
-// The track lines as the card's rows, or a problem.
-std::string trackRows(const tracks::Disc& disc, std::vector<std::string>& rows) {
-  for (const tracks::Track& track : disc.tracks) {
-    std::string bytes;
-    const std::string problem = toCodePage437(trackLine(track, disc), std::string::npos,
-                                              "track " + std::to_string(track.number), "", bytes);
-    if (!problem.empty()) return problem;
-    for (std::string& row : wrapTrackLine(bytes)) rows.push_back(std::move(row));
-  }
-  if (rows.size() <= kMostLines) return "";
-  return std::to_string(rows.size()) + " rows for " + tracks::counted(disc.tracks.size(), "track") +
-         "; a card has " + std::to_string(kMostLines);
+// The track lines as the insert's entries.
+std::vector<BodyEntry> trackEntries(const tracks::Disc& disc) {
+  std::vector<BodyEntry> entries;
+  for (const tracks::Track& track : disc.tracks)
+    entries.push_back({toCodePage437(trackLine(track, disc), std::string::npos,
+                                     "track " + std::to_string(track.number), "")});
+  return entries;
+}
+
+// The insert of a disc, checked with the layout rule.
+Insert checkedInsert(const tracks::Disc& disc, const std::optional<std::string>& title) {
+  Insert insert;
+  insert.title = spineTitle(disc, title);
+  insert.entries = trackEntries(disc);
+  layOut(insert);
+  return insert;
 }
 
 }  // namespace
 
-std::vector<std::string> wrapTrackLine(std::string_view line) {
-  constexpr std::size_t kContinuedRoom = kLongestNormalWidthLine - kContinued.size();
-  std::vector<std::string> rows;
-  std::string_view prefix;
-  for (;;) {
-    const std::size_t room = kLongestNormalWidthLine - prefix.size();
-    if (line.size() <= room) {
-      rows.push_back(std::string(prefix) + std::string(line));
-      return rows;
-    }
-    // A word too long for any row is cut here rather than moved on, where
-    // it would be cut all the same.
-    const std::size_t space = line.rfind(' ', room);
-    const std::size_t wordEnd = std::min(line.find(' ', space + 1), line.size());
-    const bool breaks = space != line.npos && space > 0 && wordEnd - (space + 1) <= kContinuedRoom;
-    rows.push_back(std::string(prefix) + std::string(line.substr(0, breaks ? space : room)));
-    line.remove_prefix(breaks ? space + 1 : room);
-    if (line.empty()) return rows;
-    prefix = kContinued;
-  }
-}
-
-InsertCheck discInsert(const tracks::Disc& disc, std::string_view name,
-                       const std::optional<std::string>& title) {
-  InsertCheck check;
-  std::string problem = spineTitle(disc, title, check.insert.title);
-  if (problem.empty()) problem = trackRows(disc, check.insert.lines);
-  if (problem.empty()) return check;
-  return {{}, tracks::shownName(name) + ": " + problem};
-}
-
-InsertCheck trackInsertFromText(std::string bytes, TrackFormat format, std::string_view name,
-                                const std::optional<std::string>& title) {
+Insert discInsert(const tracks::Disc& disc, std::string_view name,
+                  const std::optional<std::string>& title) {
   try {
-    const tracks::InputText input = tracks::readInputText(std::move(bytes), name, std::nullopt);
-    return discInsert(readDisc(input.text, format, name), name, title);
-  } catch (const Refusal& refusal) {
-    return {{}, refusal.what()};
+    return checkedInsert(disc, title);
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(tracks::shownName(name) + ": " + refusal.what());
   }
 }
 
-tracks::Disc readTrackList(const std::string& path, const std::optional<std::string>& encoding) {
+Insert trackInsertFromText(std::string bytes, TrackFormat format, std::string_view name,
+                           const std::optional<std::string>& title) {
+  const tracks::InputText input = tracks::readInputText(std::move(bytes), name, std::nullopt);
+  return discInsert(readDisc(input.text, format, name), name, title);
+}
+
+Insert trackInsert(const std::string& path, const std::optional<std::string>& title,
+                   const std::optional<std::string>& encoding) {
   std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const bool cue = extension == ".cue";
   if (!cue && extension != ".m3u" && extension != ".m3u8")
-    throw Refusal(tracks::shownName(path) +
-                  ": neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  FileText file = readWholeFile(path);
-  if (!file.problem.empty()) throw Refusal(file.problem);
-  const tracks::InputText input = tracks::readInputText(std::move(file.text), path, encoding);
+    throw errors::Refusal(tracks::shownName(path) +
+                          ": neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
+  const tracks::InputText input = tracks::readInputFile(path, encoding);
   if (!input.notice.empty()) reportLine(std::string(kReportPrefix) + input.notice);
-  return readDisc(input.text, cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path);
+  return discInsert(
+      readDisc(input.text, cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path), path,
+      title);
 }
 
 }  // namespace cdinsert::command_line

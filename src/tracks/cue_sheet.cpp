@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "errors/refusal.h"
+#include "os/message_text.h"
 #include "os/unique_fd.h"
 #include "tracks/entry_name.h"
 #include "tracks/input_text.h"
@@ -230,11 +231,11 @@ extern "C" const char* __lsan_default_options() {
 CueSheet readCueSheet(std::string_view text, std::string_view name, std::size_t mostTracks,
                       std::optional<std::string_view> audioFile) {
   if (const std::size_t tracks = trackLines(text); tracks > kMostTrackLines)
-    throw Refusal(shownName(name) + ": " + counted(tracks, "TRACK line") + "; a CD holds " +
-                  std::to_string(kMostTrackLines));
+    throw errors::Refusal(shownName(name) + ": " + os::counted(tracks, "TRACK line") +
+                          "; a CD holds " + std::to_string(kMostTrackLines));
   const NormalisedSheet normalised(text, audioFile);
   const ParsedCd cd = parsed(normalised.text());
-  if (!cd) throw Refusal(shownName(name) + ": libcue cannot read it as a cue sheet");
+  if (!cd) throw errors::Refusal(shownName(name) + ": libcue cannot read it as a cue sheet");
   CueSheet sheet;
   sheet.disc.name = fileStem(name);
   const Cdtext* disc = cd_get_cdtext(cd.get());
@@ -243,7 +244,7 @@ CueSheet readCueSheet(std::string_view text, std::string_view name, std::size_t 
   std::size_t audioTracks = 0;
   for (int i = 1; i <= cd_get_ntrack(cd.get()); ++i)
     audioTracks += track_get_mode(cd_get_track(cd.get(), i)) == MODE_AUDIO;
-  if (audioTracks == 0) throw Refusal(shownName(name) + ": no audio track in it");
+  if (audioTracks == 0) throw errors::Refusal(shownName(name) + ": no audio track in it");
   refuseMoreTracks(audioTracks, mostTracks, name);
   for (int i = 1; i <= cd_get_ntrack(cd.get()); ++i)
     if (track_get_mode(cd_get_track(cd.get(), i)) == MODE_AUDIO)

@@ -35,7 +35,7 @@ struct CueSheet {
 // the next track's INDEX 01 in the same FILE tells it, its length. When
 // `audioFile` is given (a sheet embedded in that audio file), it is every
 // track's file, whatever the sheet's FILE lines say or whether it has any.
-// Throws a Refusal naming `name`: more than 99 TRACK lines (counted before
+// Throws an errors::Refusal naming `name`: more than 99 TRACK lines (counted before
 // anything else is read), a sheet libcue cannot read, one without an audio
 // track, or with more than `mostTracks`.
 CueSheet readCueSheet(std::string_view text, std::string_view name, std::size_t mostTracks,

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "errors/refusal.h"
+#include "files/input_file.h"
 #include "os/message_text.h"
 #include "tracks/text_lines.h"
 
@@ -12,8 +13,9 @@ namespace cdinsert::tracks {
 
 namespace {
 
-constexpr std::size_t kNameShown = 200;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using files::kByteOrderMark;
+using files::kNameShown;
+
 constexpr std::string_view kFallback = "WINDOWS-1252";
 
 class Converter {
@@ -61,8 +63,8 @@ struct Converted {
 Converted toUtf8(std::string_view bytes, std::string_view encoding) {
   Converter converter("UTF-8", std::string(encoding).c_str());
   if (!converter.known())
-    throw Refusal("--encoding " + os::printable(encoding, kNameShown) +
-                  ": not an encoding iconv knows (iconv -l lists them)");
+    throw errors::Refusal("--encoding " + os::printable(encoding, kNameShown) +
+                          ": not an encoding iconv knows (iconv -l lists them)");
   Converted converted;
   converted.text.reserve(bytes.size() + bytes.size() / 8);
   converted.invalid =
@@ -76,8 +78,8 @@ void refuseNul(const InputText& input, std::string_view name) {
   std::string_view line;
   while (lines.next(line) && line.find('\0') == line.npos) {
   }
-  throw Refusal(shownName(name) + ": a NUL character on line " + std::to_string(lines.number()) +
-                "; not a text file");
+  throw errors::Refusal(shownName(name) + ": a NUL character on line " +
+                        std::to_string(lines.number()) + "; not a text file");
 }
 
 void dropByteOrderMark(std::string& text) {
@@ -101,17 +103,17 @@ InputText readInputText(std::string bytes, std::string_view name,
   if (encoding) {
     Converted converted = toUtf8(bytes, *encoding);
     if (converted.invalid != 0)
-      throw Refusal(shownName(name) + ": not " + os::printable(*encoding, kNameShown) +
-                    " text (byte " + std::to_string(converted.invalid) + ")");
+      throw errors::Refusal(shownName(name) + ": not " + os::printable(*encoding, kNameShown) +
+                            " text (byte " + std::to_string(converted.invalid) + ")");
     input.text = std::move(converted.text);
   } else if (const std::size_t invalid = firstInvalidUtf8(bytes); invalid == 0) {
     input.text = std::move(bytes);
   } else {
     Converted converted = toUtf8(bytes, kFallback);
     if (converted.invalid != 0)
-      throw Refusal(shownName(name) + ": neither UTF-8 (byte " + std::to_string(invalid) +
-                    ") nor Windows-1252 (byte " + std::to_string(converted.invalid) +
-                    "); give its encoding with --encoding NAME");
+      throw errors::Refusal(shownName(name) + ": neither UTF-8 (byte " + std::to_string(invalid) +
+                            ") nor Windows-1252 (byte " + std::to_string(converted.invalid) +
+                            "); give its encoding with --encoding NAME");
     input.text = std::move(converted.text);
     input.notice = shownName(name) + ": not UTF-8 (byte " + std::to_string(invalid) +
                    "), read as Windows-1252; give --encoding NAME if it is another";
@@ -119,6 +121,10 @@ InputText readInputText(std::string bytes, std::string_view name,
   dropByteOrderMark(input.text);
   refuseNul(input, name);
   return input;
+}
+
+InputText readInputFile(const std::string& path, const std::optional<std::string>& encoding) {
+  return readInputText(files::readWholeFile(path), path, encoding);
 }
 
 }  // namespace cdinsert::tracks

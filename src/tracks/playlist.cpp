@@ -69,7 +69,7 @@ Disc readPlaylist(std::string_view text, std::string_view name, std::size_t most
       info = {};
     }
   }
-  if (entries == 0) throw Refusal(shownName(name) + ": no entry in it");
+  if (entries == 0) throw errors::Refusal(shownName(name) + ": no entry in it");
   refuseMoreTracks(entries, mostTracks, name);
   return disc;
 }

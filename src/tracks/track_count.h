@@ -5,10 +5,7 @@
 
 namespace cdinsert::tracks {
 
-// A count and its noun as messages say them: "1 track", "100 tracks".
-std::string counted(std::size_t count, std::string_view noun);
-
-// Throws a Refusal when a list of `tracks` tracks holds more than the card
+// Throws an errors::Refusal when a list of `tracks` tracks holds more than the card
 // does (`mostTracks`): "cd.m3u: 100 tracks; a card holds 58 at most".
 void refuseMoreTracks(std::size_t tracks, std::size_t mostTracks, std::string_view name);
 

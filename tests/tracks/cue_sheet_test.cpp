@@ -107,7 +107,7 @@ TEST(CueSheet, ReadsEveryValueWholeAndTheSheetsOwnNumbers) {
         EXPECT_EQ(sheet.disc.tracks, c.tracks) << c.name;
       }
       EXPECT_EQ(sheet.audio.size(), sheet.disc.tracks.size()) << c.name;
-    } catch (const Refusal& refusal) {
+    } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), "/m/" + c.refusal) << c.name;
     }
   }
@@ -120,12 +120,12 @@ TEST(CueSheet, AMillionTrackLinesAreCountedNotParsed) {
       {
         try {
           readCueSheet(cue, "d.cue", kCard);
-        } catch (const Refusal& refusal) {
+        } catch (const errors::Refusal& refusal) {
           EXPECT_STREQ(refusal.what(), "d.cue: 1000000 TRACK lines; a CD holds 99");
           throw;
         }
       },
-      Refusal);
+      errors::Refusal);
 }
 
 TEST(CueSheet, TellsWhereEachTrackLiesForItsLength) {

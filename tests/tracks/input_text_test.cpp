@@ -57,7 +57,7 @@ TEST(InputText, ReadsUtf8OrTheGivenEncodingOrWindows1252) {
       EXPECT_EQ(input.text, c.text) << c.name;
       EXPECT_EQ(input.notice, c.notice) << c.name;
       EXPECT_EQ("", c.refusal) << c.name;
-    } catch (const Refusal& refusal) {
+    } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), c.refusal) << c.name;
     }
   }

@@ -54,7 +54,7 @@ TEST(Playlist, TakesEachEntryAsPlayersWriteIt) {
         titles.push_back(disc.tracks[i].title);
       }
       EXPECT_EQ(titles, c.titles) << c.name;
-    } catch (const Refusal& refusal) {
+    } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), "/m/" + c.refusal) << c.name;
     }
   }
@@ -78,7 +78,7 @@ TEST(Playlist, EntriesPastTheCardAreCountedNotKept) {
     try {
       readPlaylist(c.text, "l.m3u", kCard);
       ADD_FAILURE() << c.refusal;
-    } catch (const Refusal& refusal) {
+    } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), c.refusal);
     }
   }
