@@ -117,6 +117,10 @@ WHY = {
     "hostile_linear": (
         "The cost per page grew with the input: something in the painter or cairo is no "
         "longer linear in the characters of a sheet (src/render/page_painter.cpp)."),
+    "wrap_linear": (
+        "The cost a byte grew with the entry: the wrap looks back over the text for each row "
+        "(src/print/entry_wrap.cpp RowBreaker, which should look at no more than a row's width "
+        "of it), or a reader copies the entry again for each thing it does (src/tracks/)."),
 }
 
 
@@ -363,11 +367,12 @@ def command_line_rows(program):
 
 
 INPUT_TARGET_RATIO = 4
+WRAP_TARGET_RATIO = 1.5
 
 
 def input_rows(inputs):
     rows = []
-    for figures in inputs.values():
+    for figures in inputs["memory"].values():
         peak = statistics.median(figures["peak_kib"])
         ratio = figures["ratio"]
         rows.append(Row(f"Refused input file of {figures['bytes'] / (1 << 20):.0f} MiB, "
@@ -377,7 +382,20 @@ def input_rows(inputs):
                         f"{ratio:.2f} ×", f"≤ {INPUT_TARGET_RATIO} ×", ratio <= INPUT_TARGET_RATIO,
                         over_by(ratio, INPUT_TARGET_RATIO, "×"),
                         "A reader holds the file, its UTF-8 text and what it keeps of it."))
-    return rows
+    return rows + [wrap_row(inputs["wrap"])]
+
+
+def wrap_row(wrap):
+    small, large = (str(size) for size in wrap["sizes"])
+    mib = {size: int(size) / (1 << 20) for size in (small, large)}
+    ratio = wrap["ratio"]
+    return Row(f"A playlist of one entry without a space, refused ({mib[large]:.0f} MiB against "
+               f"{mib[small]:.0f} MiB, each less a {wrap['small_bytes'] // 1024} KiB one; medians "
+               f"of {len(wrap['wall_s'][large])}, pinned): time a byte",
+               f"{ratio:.2f} × ({wrap['ns_per_byte'][large]:.1f} ns against "
+               f"{wrap['ns_per_byte'][small]:.1f} ns)",
+               f"≤ {WRAP_TARGET_RATIO} ×", ratio <= WRAP_TARGET_RATIO,
+               over_by(ratio, WRAP_TARGET_RATIO, "×"), WHY["wrap_linear"])
 
 
 def first_line(command):
@@ -553,6 +571,12 @@ HOW = """\
   Each runs through `bench_measured_run`, pinned to one CPU, the two sizes
   alternately, {input_rounds} times; the figure is the median peak of the
   large file less that of the small one, over the large file's size.
+- **The wrap's cost**: `input_bench.py` writes a playlist of one entry of
+  `x` bytes without a space at 2 KiB, 4 MiB and 16 MiB less a byte; each is
+  refused, its one track wrapping into far more rows than the card has. The
+  three run through `bench_measured_run`, pinned to one CPU, in turn, once to
+  warm the caches and then {wrap_rounds} times; the time a byte of each large
+  one is its median wall time less the 2 KiB one's, over its size.
 """
 
 
@@ -600,7 +624,8 @@ def main():
     how = {"rounds": render["pdf_job"]["cdinsert"]["runs"], "limit": render["png_limit"]["limit"],
            "small": memory[0], "large": f"{int(memory[1]):,}",
            "cli_runs": len(program["cli_one_s"]), "pastes": len(program["paste_cpu_s"]),
-           "input_rounds": len(next(iter(inputs.values()))["peak_kib"])}
+           "input_rounds": len(next(iter(inputs["memory"].values()))["peak_kib"]),
+           "wrap_rounds": len(next(iter(inputs["wrap"]["wall_s"].values())))}
     write(rows, machine_lines(micro, args.build), how, args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)
