@@ -10,16 +10,28 @@ namespace {
 
 constexpr std::size_t kArgumentShown = 60;
 
-enum class Option { kDraft, kPreview, kTitle, kLine, kFrom, kTracks, kEncoding, kPrinter, kOutput };
+enum class Option {
+  kDraft,
+  kPreview,
+  kTimes,
+  kTitle,
+  kLine,
+  kFrom,
+  kTracks,
+  kEncoding,
+  kPrinter,
+  kOutput
+};
 
 struct OptionName {
   std::string_view name;
   Option option;
 };
 
-constexpr std::array<OptionName, 9> kOptions{{
+constexpr std::array<OptionName, 10> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
+    {"--times", Option::kTimes},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
@@ -53,7 +65,8 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kFrom:
       return once(options.from);
     case Option::kTracks:
-      return once(options.tracks);
+      options.tracks.push_back(std::move(value));
+      return "";
     case Option::kEncoding:
       return once(options.encoding);
     case Option::kPrinter:
@@ -69,26 +82,29 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kPreview:
       options.preview = true;
       return "";
+    case Option::kTimes:
+      options.times = true;
+      return "";
   }
   return "";
 }
 
 bool isFlag(Option option) {
-  return option == Option::kDraft || option == Option::kPreview;
+  return option == Option::kDraft || option == Option::kPreview || option == Option::kTimes;
 }
 
 // The rules between options, once all are read.
 std::string checkCombination(const InsertOptions& options) {
   if (options.printer && options.output) return "--printer and -o cannot be used together";
-  if (options.tracks && (options.from || !options.lines.empty()))
+  const bool tracks = !options.tracks.empty();
+  if (tracks && (options.from || !options.lines.empty()))
     return "--tracks cannot be used with --from or --line";
   if (options.from && (options.title || !options.lines.empty()))
     return "--from cannot be used with --title or --line";
   if (!options.title && !options.lines.empty()) return "--line needs --title";
-  if (options.encoding && !options.from && !options.tracks)
-    return "--encoding needs --from or --tracks";
-  if (!options.title && !options.from && !options.tracks)
-    return "--title, --from or --tracks is needed";
+  if (options.encoding && !options.from && !tracks) return "--encoding needs --from or --tracks";
+  if (options.times && !tracks) return "--times needs --tracks";
+  if (!options.title && !options.from && !tracks) return "--title, --from or --tracks is needed";
   return "";
 }
 

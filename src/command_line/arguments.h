@@ -12,10 +12,11 @@ namespace cdinsert::command_line {
 struct InsertOptions {
   bool draft = false;
   bool preview = false;  // the card drawn as text on standard output, not printed
+  bool times = false;    // each track's length at the end of its row
   std::optional<std::string> title;
   std::vector<std::string> lines;
   std::optional<std::string> from;      // a CSV file; "-" for standard input
-  std::optional<std::string> tracks;    // a cue sheet or a playlist
+  std::vector<std::string> tracks;      // track lists, one disc each (a folder may hold more)
   std::optional<std::string> encoding;  // the --from or --tracks file's, when not UTF-8
   std::optional<std::string> printer;   // any form of CDINSERT_PRINTER
   std::optional<std::string> output;    // -o FILE; "-" for standard output

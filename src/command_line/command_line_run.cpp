@@ -130,8 +130,8 @@ class InsertSource {
   // read: a file that cannot be read, a track list that is refused, the
   // options' insert.
   void open() {
-    if (options_.tracks) {
-      only_ = trackInsert(*options_.tracks, options_.title, options_.encoding);
+    if (!options_.tracks.empty()) {
+      only_ = trackInsert(options_.tracks, {options_.title, options_.encoding, options_.times});
     } else if (options_.from) {
       readCsv(*options_.from);
     } else {

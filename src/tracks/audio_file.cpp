@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 constexpr std::size_t kNameShown = 200;
 constexpr std::int64_t kFramesPerSecond = 75;
 
-std::string shown(const std::string& path) { return os::printable(path, kNameShown); }
+std::string shown(const std::string& path) {
+  return os::printable(path, kNameShown);
+}
 
 }  // namespace
 
@@ -49,12 +51,11 @@ Disc readAudioFile(const std::string& path, std::size_t mostTracks) {
   return embeddedCueSheetDisc(*file, path, mostTracks);
 }
 
-Disc embeddedCueSheetDisc(const TaggedFile& file, const std::string& path,
-                          std::size_t mostTracks) {
+Disc embeddedCueSheetDisc(const TaggedFile& file, const std::string& path, std::size_t mostTracks) {
   if (file.cueSheet.empty()) {
     const std::string folder = fs::path(path).parent_path().native();
     throw errors::Refusal(shown(path) + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
-                  shown(folder.empty() ? "." : folder) + ") to list the folder's files");
+                          shown(folder.empty() ? "." : folder) + ") to list the folder's files");
   }
   const std::string name = fs::path(path).filename().native();
   CueSheet sheet = readCueSheet(file.cueSheet, path, mostTracks, name);

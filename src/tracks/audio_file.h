@@ -37,7 +37,6 @@ Disc readAudioFile(const std::string& path, std::size_t mostTracks);
 
 // The disc of the cue sheet in `file` (TagLib's reading of the audio file at
 // `path`), as readAudioFile makes it; a file without one is refused.
-Disc embeddedCueSheetDisc(const TaggedFile& file, const std::string& path,
-                          std::size_t mostTracks);
+Disc embeddedCueSheetDisc(const TaggedFile& file, const std::string& path, std::size_t mostTracks);
 
 }  // namespace cdinsert::tracks

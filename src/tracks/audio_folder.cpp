@@ -9,7 +9,9 @@
 
 #include "errors/refusal.h"
 #include "os/message_text.h"
+#include "tracks/entry_name.h"
 #include "tracks/tagged_file.h"
+#include "tracks/track_count.h"
 
 namespace cdinsert::tracks {
 
@@ -53,19 +55,6 @@ std::vector<std::string> audioFilePaths(const std::string& folder) {
   return paths;
 }
 
-// A file's name as a track's title: without its folder, its extension and
-// a leading track number of its own.
-std::string fileTitle(const std::string& path) {
-  std::string name = fs::path(path).stem().native();
-  std::size_t digits = 0;
-  while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  if (digits == 0 || digits == name.size()) return name;
-  for (const std::string_view separator : {" - ", ". ", "_", " "})
-    if (std::string_view(name).substr(digits).starts_with(separator))
-      return name.substr(digits + separator.size());
-  return name;
-}
-
 std::string folderName(const std::string& path) {
   const fs::path whole = fs::absolute(fs::path(path)).lexically_normal();
   const fs::path name = whole.has_filename() ? whole.filename() : whole.parent_path().filename();
@@ -100,19 +89,22 @@ Disc discOf(const std::vector<const FolderFile*>& files, const std::string& name
     const TaggedFile& tags = file->tags;
     disc.tracks.push_back(
         {tags.trackNumber != 0 ? tags.trackNumber : static_cast<int>(disc.tracks.size() + 1),
-         tags.title.empty() ? fileTitle(file->path) : tags.title, tags.performer,
-         tags.milliseconds});
+         tags.title.empty() ? entryName(fs::path(file->path).filename().native()) : tags.title,
+         tags.performer, tags.milliseconds});
   }
   return disc;
 }
 
 }  // namespace
 
-std::vector<Disc> readAudioFolder(const std::string& path) {
+std::vector<Disc> readAudioFolder(const std::string& path, std::size_t mostTracks) {
   std::vector<FolderFile> files;
-  for (std::string& filePath : audioFilePaths(path))
-    if (std::optional<TaggedFile> tags = readTaggedFile(filePath))
-      files.push_back({std::move(filePath), std::move(*tags)});
+  for (std::string& filePath : audioFilePaths(path)) {
+    std::optional<TaggedFile> tags = readTaggedFile(filePath);
+    if (!tags) continue;
+    refuseMoreTracks(files.size() + 1, mostTracks, path);
+    files.push_back({std::move(filePath), std::move(*tags)});
+  }
   if (files.empty()) throw folderRefusal(path, "no audio file in it or its folders");
   std::sort(files.begin(), files.end(),
             [](const FolderFile& a, const FolderFile& b) { return sortKey(a) < sortKey(b); });

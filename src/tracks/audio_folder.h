@@ -1,5 +1,6 @@
 #pragma once
 // A folder of audio files, as most rips are today, read with TagLib.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ inline constexpr std::size_t kMostAudioFiles = 99;
 // its title its TITLE, else its file name without extension and without a
 // leading number of its own ("01 - ", "01. ", "01_", "01 "); its performer
 // its ARTIST. A folder that cannot be read, with no audio file in it, or
-// with more than kMostAudioFiles, is a thrown Refusal naming it.
-std::vector<Disc> readAudioFolder(const std::string& path);
+// with more than kMostAudioFiles named like audio, or more than `mostTracks`
+// that hold audio (reading stops at the first past it), is a thrown Refusal
+// naming it.
+std::vector<Disc> readAudioFolder(const std::string& path, std::size_t mostTracks);
 
 }  // namespace cdinsert::tracks

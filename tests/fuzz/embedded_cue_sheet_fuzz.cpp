@@ -1,7 +1,7 @@
 // Any bytes as the cue sheet an audio file holds (its CUESHEET tag), made a
 // disc as an image's is: within the card's tracks, each length at least 0
-// and within what a sheet's positions can say (99:59:74). Read once each, as the cue sheet target is:
-// libcue keeps state from a reading that failed into the next.
+// and within what a sheet's positions can say (99:59:74). Read once each, as the cue sheet target
+// is: libcue keeps state from a reading that failed into the next.
 #include <cstdint>
 #include <cstdlib>
 

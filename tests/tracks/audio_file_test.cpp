@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::size_t kMostTracks = 58;
 
-std::string rip(const std::string& relative) { return std::string(CDINSERT_RIPS) + "/" + relative; }
+std::string rip(const std::string& relative) {
+  return std::string(CDINSERT_RIPS) + "/" + relative;
+}
 
 std::string fileText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -76,14 +78,16 @@ TEST(AudioFile, LastTrackLengthsAreTheFileLessTheStart) {
     std::optional<std::int64_t> fileMilliseconds;
     std::string length;
   } cases[] = {
-      {0, 1000, "1000"},  {74, 1000, "13"},  // 1000 - 986.7 ms
-      {75, 1000, "-"},                       // the file ends where the track starts
+      {0, 1000, "1000"},
+      {74, 1000, "13"},  // 1000 - 986.7 ms
+      {75, 1000, "-"},   // the file ends where the track starts
       {4 * 60 * 75 + 33 * 75 + 12, 3600 * 1000 + 1, "3326841"},  // 4:33.16 into an hour
-      {std::nullopt, 1000, "-"},             // no INDEX 01
-      {0, std::nullopt, "-"},                // the file is not found
+      {std::nullopt, 1000, "-"},                                 // no INDEX 01
+      {0, std::nullopt, "-"},                                    // the file is not found
   };
   for (const auto& length : cases) {
-    CueSheet sheet{{"", "", "", {{1, "", "", std::nullopt}}}, {{"a.wav", length.startFrames, true}}};
+    CueSheet sheet{{"", "", "", {{1, "", "", std::nullopt}}},
+                   {{"a.wav", length.startFrames, true}}};
     addLastTrackLengths(sheet, [&](const std::string& file) {
       EXPECT_EQ(file, "a.wav");
       return length.fileMilliseconds;

@@ -17,6 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t kMostTracks = 6;  // the set's six tracks, and no more
+
 std::string rip(const std::string& relative) {
   return std::string(CDINSERT_RIPS) + "/" + relative;
 }
@@ -53,14 +55,14 @@ TEST(AudioFolder, EachFormatGivesItsTagsAndLength) {
                                         "2 Pixies / Wave of Mutilation 1s"};
   for (const std::string kind : {"mp3", "ogg", "opus", "wv"}) {
     SCOPED_TRACE(kind);
-    const std::vector<Disc> discs = readAudioFolder(rip("formats/" + kind));
+    const std::vector<Disc> discs = readAudioFolder(rip("formats/" + kind), kMostTracks);
     ASSERT_EQ(discs.size(), 1u);
     std::vector<std::string> expected = pixies;
     expected[0] += kind;
     EXPECT_EQ(shown(discs[0]), expected);
   }
   // Performers that differ leave the disc without one.
-  const std::vector<Disc> flac = readAudioFolder(rip("formats/flac/"));
+  const std::vector<Disc> flac = readAudioFolder(rip("formats/flac/"), kMostTracks);
   ASSERT_EQ(flac.size(), 1u);
   EXPECT_EQ(shown(flac[0]),
             (std::vector<std::string>{"Doolittle |  | flac", "1 Pixies / Debaser 1s",
@@ -73,13 +75,12 @@ TEST(AudioFolder, EachFormatGivesItsTagsAndLength) {
 // file name stands in) and one without TRACKNUMBER (after the numbered ones,
 // numbered by its place).
 TEST(AudioFolder, DiscNumbersMakeASet) {
-  const std::vector<Disc> discs = readAudioFolder(rip("set"));
+  const std::vector<Disc> discs = readAudioFolder(rip("set"), kMostTracks);
   ASSERT_EQ(discs.size(), 2u);
   EXPECT_EQ(shown(discs[0]),
-            (std::vector<std::string>{"Rumours (Live) | Fleetwood Mac | set",
-                                      "1 Fleetwood Mac / Second Hand News 1s",
-                                      "2 Fleetwood Mac / Dreams \xE2\x80\x93 Live 1s",
-                                      "3 Fleetwood Mac / Don\xE2\x80\x99t Stop 1s"}));
+            (std::vector<std::string>{
+                "Rumours (Live) | Fleetwood Mac | set", "1 Fleetwood Mac / Second Hand News 1s",
+                "2 Fleetwood Mac / Caf\xC3\xA9 Dreams 1s", "3 Fleetwood Mac / Don't Stop 1s"}));
   EXPECT_EQ(shown(discs[1]),
             (std::vector<std::string>{
                 "Rumours (Live) | Fleetwood Mac | set", "1 Fleetwood Mac / Go Your Own Way 1s",
@@ -92,7 +93,7 @@ TEST(AudioFolder, UntaggedFilesAreTitledByTheirNames) {
   const std::vector<std::string> names{"01 - Alpha.flac", "02. Beta.flac", "03_Gamma.flac",
                                        "04 Delta.flac",   "05.flac",       "Intro.FLAC"};
   for (const std::string& name : names) fs::copy_file(rip("beside/disc.flac"), folder / name);
-  const std::vector<Disc> discs = readAudioFolder(folder.path());
+  const std::vector<Disc> discs = readAudioFolder(folder.path(), kMostTracks);
   ASSERT_EQ(discs.size(), 1u);
   EXPECT_EQ(shown(discs[0]),
             (std::vector<std::string>{" |  | " + fs::path(folder.path()).filename().string(),
@@ -118,13 +119,20 @@ TEST(AudioFolder, RefusesWhatIsNoFolderOfAudio) {
          return f.path();
        },
        "more than 99 audio files in it; a CD holds 99 tracks"},
+      {"more than the card",
+       [](const ScratchFolder& f) {
+         for (int i = 0; i < 7; ++i)
+           fs::copy_file(rip("beside/disc.flac"), f / (std::to_string(i) + ".flac"));
+         return f.path();
+       },
+       "7 tracks; a card holds 6 at most"},
   };
   for (const RefusedFolder& refused : cases) {
     SCOPED_TRACE(refused.name);
     const ScratchFolder folder;
     const std::string path = refused.make(folder);
     try {
-      readAudioFolder(path);
+      readAudioFolder(path, kMostTracks);
       ADD_FAILURE() << "not refused";
     } catch (const errors::Refusal& refusal) {
       EXPECT_EQ(refusal.what(), path + ": " + refused.problem);
@@ -138,7 +146,7 @@ TEST(AudioFolder, FifosAreNeverOpened) {
   const ScratchFolder folder;
   fs::copy_file(rip("beside/disc.flac"), folder / "01.flac");
   ASSERT_EQ(::mkfifo((folder / "02.flac").c_str(), 0600), 0);
-  EXPECT_EQ(readAudioFolder(folder.path()).at(0).tracks.size(), 1u);
+  EXPECT_EQ(readAudioFolder(folder.path(), kMostTracks).at(0).tracks.size(), 1u);
   EXPECT_THROW(readTaggedFile(folder / "02.flac"), errors::Refusal);
 }
 

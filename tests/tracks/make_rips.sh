@@ -71,8 +71,8 @@ printf 'Exact Audio Copy V1.6\r\nTrack  1\r\n' >set/rip.log
 printf 'FILE "CD1.wav" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n' >set/Rumours.cue
 album="Rumours (Live)"
 track flac set/CD1/01.flac "Second Hand News" "Fleetwood Mac" "$album" "Fleetwood Mac" 1 1/2
-track mp3 set/CD1/02.mp3 "Dreams – Live" "Fleetwood Mac" "$album" "Fleetwood Mac" 2 1/2
-track ogg set/CD1/03.ogg "Don’t Stop" "Fleetwood Mac" "$album" "Fleetwood Mac" 3 1/2
+track mp3 set/CD1/02.mp3 "Café Dreams" "Fleetwood Mac" "$album" "Fleetwood Mac" 2 1/2
+track ogg set/CD1/03.ogg "Don't Stop" "Fleetwood Mac" "$album" "Fleetwood Mac" 3 1/2
 track opus "set/CD2/01 - Go Your Own Way.opus" "" "Fleetwood Mac" "$album" "Fleetwood Mac" 1 2/2
 track flac set/CD2/02.flac "Songbird" "Christine McVie" "$album" "Fleetwood Mac" 2 2/2
 track wv set/CD2/bonus.wv "The Chain" "Fleetwood Mac" "$album" "Fleetwood Mac" "" 2
