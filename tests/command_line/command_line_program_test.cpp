@@ -187,8 +187,8 @@ const std::string kUsageLines =
     "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
-    "                [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE|FOLDER... [--times] [--title TEXT]\n"
+    "                [--encoding NAME] [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed)\n"
     "Try 'cdinsert --help'.\n";
 
