@@ -3,7 +3,9 @@
  * largest of it and the children it waited for). A small launcher of its
  * own, so that the figure holds nothing of the benchmark's own memory, which
  * a process started straight from Python would count from before its exec.
- * Prints one line of JSON on standard error after the program's own.
+ * Prints one line of JSON on standard error after the program's own, with
+ * the CPU time (user and system) of the program and the children it waited
+ * for.
  * Usage: bench_measured_run PROGRAM [ARGUMENT...] */
 #include <stdio.h>
 #include <sys/resource.h>
@@ -33,7 +35,9 @@ int main(int argc, char** argv) {
   struct rusage usage;
   if (wait4(child, &status, 0, &usage) != child) return 1;
   const double wall = now() - start;
-  fprintf(stderr, "{\"wall_s\": %.6f, \"peak_kib\": %ld, \"status\": %d}\n", wall, usage.ru_maxrss,
-          WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  const double cpu = (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec * 1e-6 +
+                     (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec * 1e-6;
+  fprintf(stderr, "{\"wall_s\": %.6f, \"cpu_s\": %.6f, \"peak_kib\": %ld, \"status\": %d}\n", wall,
+          cpu, usage.ru_maxrss, WIFEXITED(status) ? WEXITSTATUS(status) : -1);
   return 0;
 }

@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Whole-process figures for --tracks on a folder of tagged audio files.
 
-A folder of 99 tagged FLAC files (a second of silence each, written and
-tagged by flac) is read three ways, each a whole process through
-bench_measured_run, pinned to one CPU, in alternating pairs:
+Folders of tagged FLAC files (a second of silence each, written and tagged
+by flac) are read by `cdinsert --tracks FOLDER --times -o card.prn`, each a
+whole process through bench_measured_run, pinned to one CPU, in alternating
+pairs, and its CPU time (user and system) compared:
 
-- the folder job against TagLib in a plain loop over the same files
-  (bench_plain_tags: the least that reading those tags costs), for 99 files
-  (which no card holds: the job reads every file before it says so) and for
-  the 58 a card holds in two columns, printed to a file;
-- the 58-file job against one --tracks cue sheet job of the same 58 tracks.
+- with TagLib in a plain loop over the same files (bench_plain_tags: the
+  least that reading those tags costs), for the 29 a card holds, its card
+  printed to a file;
+- with one --tracks cue sheet job of the same 29 tracks;
+- for 99 files, which no card holds, with the plain loop over all of them:
+  the job stops at the first file past the card's tracks.
 """
 
 import argparse
@@ -20,7 +22,7 @@ import subprocess
 import tempfile
 
 ROUNDS = 11
-FILES, CARD_FILES = 99, 58
+FILES, CARD_FILES = 99, 29
 MEASURED = None  # bench_measured_run
 
 
@@ -37,7 +39,7 @@ def spawn(command, cwd, expected):
     figures = json.loads(errors[-1])
     if figures["status"] != expected:
         raise SystemExit(f"rips_bench: {command} ended with {figures['status']}: {errors[0]}")
-    return figures["wall_s"]
+    return figures
 
 
 def paired(first, second):
@@ -47,7 +49,9 @@ def paired(first, second):
     for _ in range(ROUNDS):
         runs[0].append(first())
         runs[1].append(second())
-    return [{"wall_s": statistics.median(r), "worst_s": max(r), "runs": len(r)} for r in runs]
+    return [{"cpu_s": statistics.median(r["cpu_s"] for r in rs),
+             "wall_s": statistics.median(r["wall_s"] for r in rs),
+             "worst_cpu_s": max(r["cpu_s"] for r in rs), "runs": len(rs)} for rs in runs]
 
 
 def title(number):
@@ -101,9 +105,9 @@ def main():
         loop = lambda folder: lambda: spawn([plain, folder], work, 0)
         result = {
             "files": FILES, "card_files": CARD_FILES,
-            "all_against_loop": paired(job(all_files, 2), loop(all_files)),
             "card_against_loop": paired(job(card, 0), loop(card)),
             "card_against_cue": paired(job(card, 0), job(cue, 0)),
+            "all_against_loop": paired(job(all_files, 2), loop(all_files)),
         }
     with open(args.out, "w") as f:
         json.dump(result, f, indent=1)

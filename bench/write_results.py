@@ -110,9 +110,16 @@ WHY = {
         "number printing is most of its own time (src/render/page_painter.cpp). Could "
         "improve: fewer path elements a sheet (one rule for a run of box-drawing cells)."),
     "rips_loop": (
-        "Beyond the plain loop's reading, the job opens each file itself to check its kind, "
-        "sorts the files and lays out the card (src/tracks/tagged_file.cpp, "
-        "src/tracks/audio_folder.cpp); TagLib's parsing of each file is most of both."),
+        "The job's own fixed cost is in it: a cue sheet job of the same tracks (the next row) "
+        "costs most of what the plain loop does, in starting the program with its libraries, "
+        "laying out the card and printing it to its file (src/command_line/insert_job.cpp, "
+        "src/print/print_job.cpp); the tags themselves cost the job about what they cost the "
+        "loop (src/tracks/tagged_file.cpp opens each file itself to check its kind first). "
+        "Could improve: nothing in the reading; the job's start-up is shared by every job."),
+    "rips_stop": (
+        "The folder job reads the files in the order the folder lists them and refuses at "
+        "the first audio file past the card's tracks (src/tracks/audio_folder.cpp); a job "
+        "that costs the loop's reads them all."),
     "rips_cue": (
         "A folder job opens and parses every audio file through TagLib, where the cue sheet "
         "job reads one text file (src/tracks/audio_folder.cpp)."),
@@ -465,28 +472,32 @@ def machine_lines(micro, build):
 
 
 def rips_rows(rips):
+    def ms(seconds):
+        return f"{seconds * 1000:.2f} ms"
+
     def pair(name):
         job, other = rips[name]
-        return job, other, job["wall_s"] / other["wall_s"]
+        return job, other, job["cpu_s"] / other["cpu_s"]
 
     files, card = rips["files"], rips["card_files"]
-    all_job, all_loop, all_ratio = pair("all_against_loop")
     card_job, card_loop, card_ratio = pair("card_against_loop")
     _, cue_job, cue_ratio = pair("card_against_cue")
+    all_job, all_loop, all_ratio = pair("all_against_loop")
     return [
-        Row(f"`--tracks` on a folder of {files} tagged FLAC files (refused: no card holds them, "
-            "known once every file is read), whole process, one CPU, against TagLib in a plain "
-            f"loop over the same files (medians of {all_job['runs']} alternating runs)",
-            f"{all_ratio:.2f} × ({ms(all_job['wall_s'])} against {ms(all_loop['wall_s'])})",
-            "≤ 1.5 ×", all_ratio <= 1.5, over_by(all_ratio, 1.5, "×"), WHY["rips_loop"]),
         Row(f"`--tracks` on a folder of {card} tagged FLAC files with `--times`, its card "
-            "printed to a file, against TagLib in a plain loop over the same files",
-            f"{card_ratio:.2f} × ({ms(card_job['wall_s'])} against {ms(card_loop['wall_s'])})",
+            "printed to a file: CPU of the whole process, one CPU, against TagLib in a plain "
+            f"loop over the same files (medians of {card_job['runs']} alternating runs)",
+            f"{card_ratio:.2f} × ({ms(card_job['cpu_s'])} against {ms(card_loop['cpu_s'])})",
             "≤ 1.5 ×", card_ratio <= 1.5, over_by(card_ratio, 1.5, "×"), WHY["rips_loop"]),
         Row(f"The same {card}-file folder job against one `--tracks` cue sheet job of the same "
-            f"{card} tracks",
-            f"{cue_ratio:.2f} × ({ms(card_job['wall_s'])} against {ms(cue_job['wall_s'])})",
+            f"{card} tracks (CPU)",
+            f"{cue_ratio:.2f} × ({ms(card_job['cpu_s'])} against {ms(cue_job['cpu_s'])})",
             "≤ 3 ×", cue_ratio <= 3, over_by(cue_ratio, 3, "×"), WHY["rips_cue"]),
+        Row(f"`--tracks` on a folder of {files} tagged FLAC files, which no card holds (CPU), "
+            "against the plain loop over all of them: reading stops at the first track past "
+            "the card's",
+            f"{all_ratio:.2f} × ({ms(all_job['cpu_s'])} against {ms(all_loop['cpu_s'])})",
+            "≤ 1 ×", all_ratio <= 1, over_by(all_ratio, 1, "×"), WHY["rips_stop"]),
     ]
 
 
@@ -610,16 +621,17 @@ HOW = """\
   three run through `bench_measured_run`, pinned to one CPU, in turn, once to
   warm the caches and then {wrap_rounds} times; the time a byte of each large
   one is its median wall time less the 2 KiB one's, over its size.
-- **Folders of tagged files** (`rips_bench.py`): folders of 99 and of 58
+- **Folders of tagged files** (`rips_bench.py`): folders of 29 and of 99
   FLAC files (a second of silence each, made by `flac` with TITLE, ARTIST,
   ALBUMARTIST, ALBUM, TRACKNUMBER and DISCNUMBER), and a cue sheet of the same
-  58 tracks. `cdinsert --tracks FOLDER --times -o card.prn` runs as a whole
+  29 tracks. `cdinsert --tracks FOLDER --times -o card.prn` runs as a whole
   process through `bench_measured_run`, pinned to one CPU, against
   `bench_plain_tags FOLDER`, a plain C++ loop that reads the same tags and
   lengths of every file with TagLib's FileRef (the least it can cost), and
   against `cdinsert --tracks card.cue --times -o card.prn`; each pair runs
   alternately, once to warm the caches and then {rounds} times, and the
-  medians are compared.
+  medians of the CPU time (user and system, from `wait4`) are compared, as
+  the wall time of a process this short is mostly the machine's other load.
 """
 
 

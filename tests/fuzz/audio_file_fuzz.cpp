@@ -1,13 +1,16 @@
 // Any bytes as an audio file, read through TagLib as the folder reader reads
 // one: the first byte picks the name's extension TagLib goes by (or none, so
 // that it tells the format by the content), the rest is the file. What it
-// gives must be within what a disc can hold.
+// gives must be within what a disc can hold, and a cue sheet found in it is
+// read as an image's is.
 #include <fileref.h>
 #include <tbytevectorstream.h>
 
 #include <cstdint>
 #include <cstdlib>
 
+#include "errors/refusal.h"
+#include "tracks/audio_file.h"
 #include "tracks/tagged_file.h"
 
 namespace {
@@ -40,5 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (file->discNumber < 0 || file->discNumber > 99 || file->trackNumber < 0 ||
       file->trackNumber > 99 || (file->milliseconds && *file->milliseconds <= 0))
     std::abort();
+  if (file->cueSheet.empty()) return 0;
+  try {
+    if (cdinsert::tracks::embeddedCueSheetDisc(*file, "f.flac", 58).tracks.empty()) std::abort();
+  } catch (const cdinsert::errors::Refusal&) {
+  }
   return 0;
 }
