@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "errors/refusal.h"
-#include "os/message_text.h"
+#include "tracks/input_text.h"
 
 namespace cdinsert::tracks {
 
@@ -13,12 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kNameShown = 200;
 constexpr std::int64_t kFramesPerSecond = 75;
-
-std::string shown(const std::string& path) {
-  return os::printable(path, kNameShown);
-}
 
 }  // namespace
 
@@ -47,15 +42,16 @@ FileLength besideCueSheet(const std::string& cuePath) {
 
 Disc readAudioFile(const std::string& path, std::size_t mostTracks) {
   const std::optional<TaggedFile> file = readTaggedFile(path);
-  if (!file) throw errors::Refusal(shown(path) + ": TagLib finds no audio in it");
+  if (!file) throw errors::Refusal(shownName(path) + ": TagLib finds no audio in it");
   return embeddedCueSheetDisc(*file, path, mostTracks);
 }
 
 Disc embeddedCueSheetDisc(const TaggedFile& file, const std::string& path, std::size_t mostTracks) {
   if (file.cueSheet.empty()) {
     const std::string folder = fs::path(path).parent_path().native();
-    throw errors::Refusal(shown(path) + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
-                          shown(folder.empty() ? "." : folder) + ") to list the folder's files");
+    throw errors::Refusal(
+        shownName(path) + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
+        shownName(folder.empty() ? "." : folder) + ") to list the folder's files");
   }
   const std::string name = fs::path(path).filename().native();
   CueSheet sheet = readCueSheet(file.cueSheet, path, mostTracks, name);

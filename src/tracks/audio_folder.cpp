@@ -10,6 +10,7 @@
 #include "errors/refusal.h"
 #include "os/message_text.h"
 #include "tracks/entry_name.h"
+#include "tracks/input_text.h"
 #include "tracks/tagged_file.h"
 #include "tracks/track_count.h"
 
@@ -19,7 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kNameShown = 200;
 constexpr int kUnnumbered = 1000;  // sorts after every track number a tag may hold
 
 struct FolderFile {
@@ -28,7 +28,7 @@ struct FolderFile {
 };
 
 errors::Refusal folderRefusal(const std::string& path, const std::string& problem) {
-  return errors::Refusal(os::printable(path, kNameShown) + ": " + problem);
+  return errors::Refusal(shownName(path) + ": " + problem);
 }
 
 // The paths of the files named like audio in `folder` and below it, in no

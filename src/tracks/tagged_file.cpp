@@ -15,12 +15,12 @@
 #include "errors/refusal.h"
 #include "os/message_text.h"
 #include "os/unique_fd.h"
+#include "tracks/input_text.h"
 
 namespace cdinsert::tracks {
 
 namespace {
 
-constexpr std::size_t kNameShown = 200;
 constexpr int kMostNumber = 99;
 
 std::string trimmed(std::string text) {
@@ -128,8 +128,7 @@ std::optional<TaggedFile> readTaggedFile(TagLib::IOStream& stream) {
 
 std::optional<TaggedFile> readTaggedFile(const std::string& path) {
   OpenedFile opened = openRegularFile(path);
-  if (!opened.problem.empty())
-    throw errors::Refusal(os::printable(path, kNameShown) + ": " + opened.problem);
+  if (!opened.problem.empty()) throw errors::Refusal(shownName(path) + ": " + opened.problem);
   NamedFileStream stream(std::move(opened.fd), path);
   return readTaggedFile(stream);
 }
