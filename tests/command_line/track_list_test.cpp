@@ -322,6 +322,21 @@ TEST(TrackList, RipsMakeOneCard) {
         {"01", "0:00"},
         {"02", "0:01"},
         {"03"}}},
+      {"times from a cue sheet's positions, 75 frames a second",
+       {rip("times.cue")},
+       {std::nullopt, std::nullopt, true},
+       "Times",
+       {{"01", "4:33"},     // 04:33:16 is 273.21 s
+        {"02", "4:27"},     // 08:59:74 less 04:33:16, 266.77 s
+        {"03", "1:01:00"},  // 70:00:00 less 08:59:74, 3660.01 s
+        {"04", "0:01"},     // 38 frames, 0.507 s
+        {"05", "0:00"},     // 70:01:00 less 70:00:38, 37 frames: 0.493 s
+        {"06"}}},           // its FILE is not beside the sheet
+      {"times from a playlist's #EXTINF seconds above 0",
+       {rip("playlist.m3u8")},
+       {std::nullopt, std::nullopt, true},
+       "playlist",
+       {{"01 Debaser", "3:20"}, {"02 Gigantic"}, {"03 Live at the BBC", "1:02:07"}}},
       {"no times without --times",
        {rip("formats/opus")},
        {},

@@ -7,6 +7,8 @@
 #   formats/   two tracks per format, one folder each
 #   image.flac a disc image holding its cue sheet; plain.flac one without
 #   beside/    a cue sheet beside the audio its FILE lines name
+#   times.cue  a cue sheet whose times need the frame arithmetic
+#   playlist.m3u8  a playlist with #EXTINF seconds
 #   empty/     a picture and a log, no audio
 # usage: make_rips.sh OUT
 set -eu
@@ -114,6 +116,17 @@ flac -s -f -o beside/disc.flac second.wav
 printf '%s\r\n' 'TITLE "Beside"' 'FILE "disc.flac" WAVE' '  TRACK 01 AUDIO' '    INDEX 01 00:00:00' \
   '  TRACK 02 AUDIO' '    INDEX 01 00:00:37' 'FILE "gone.wav" WAVE' '  TRACK 03 AUDIO' \
   '    INDEX 01 00:00:00' >beside/disc.cue
+
+# Times that need the frame arithmetic (75 frames a second), past an hour,
+# with no audio beside the sheet for its last track.
+printf '%s\n' 'TITLE "Times"' 'FILE "times.wav" WAVE' '  TRACK 01 AUDIO' '    INDEX 01 00:00:00' \
+  '  TRACK 02 AUDIO' '    INDEX 00 04:31:00' '    INDEX 01 04:33:16' '  TRACK 03 AUDIO' \
+  '    INDEX 01 08:59:74' '  TRACK 04 AUDIO' '    INDEX 01 70:00:00' '  TRACK 05 AUDIO' \
+  '    INDEX 01 70:00:38' '  TRACK 06 AUDIO' '    INDEX 01 70:01:00' >times.cue
+
+# A playlist's #EXTINF seconds: known, unknown (-1), past an hour.
+printf '%s\r\n' '#EXTM3U' '#EXTINF:200,Debaser' 'formats/flac/a.flac' '#EXTINF:-1,Gigantic' \
+  'gigantic.flac' '#EXTINF:3727,Live at the BBC' 'bbc.flac' >playlist.m3u8
 
 mkdir -p empty
 picture empty/cover.png
