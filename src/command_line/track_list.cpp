@@ -94,6 +94,17 @@ Insert checkedInsert(const std::vector<tracks::Disc>& discs, const TrackOptions&
   return insert;
 }
 
+// The insert of the discs, its refusal naming `shown` (names as messages
+// show them).
+Insert shownInsert(const std::vector<tracks::Disc>& discs, const std::string& shown,
+                   const TrackOptions& options) {
+  try {
+    return checkedInsert(discs, options);
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(shown + ": " + refusal.what());
+  }
+}
+
 bool isFolder(const std::string& path) {
   struct stat status {};
   return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
@@ -120,11 +131,7 @@ tracks::Disc readTrackList(const std::string& path, bool cue,
 
 Insert discsInsert(const std::vector<tracks::Disc>& discs, std::string_view name,
                    const TrackOptions& options) {
-  try {
-    return checkedInsert(discs, options);
-  } catch (const errors::Refusal& refusal) {
-    throw errors::Refusal(tracks::shownName(name) + ": " + refusal.what());
-  }
+  return shownInsert(discs, tracks::shownName(name), options);
 }
 
 Insert discInsert(const tracks::Disc& disc, std::string_view name,
@@ -155,9 +162,9 @@ Insert trackInsert(const std::vector<std::string>& paths, const TrackOptions& op
   std::string names;
   for (const std::string& path : paths) {
     for (tracks::Disc& disc : readDiscs(path, options.encoding)) discs.push_back(std::move(disc));
-    names += (names.empty() ? "" : ", ") + path;
+    names += (names.empty() ? "" : ", ") + tracks::shownName(path);
   }
-  return discsInsert(discs, names, options);
+  return shownInsert(discs, names, options);
 }
 
 }  // namespace cdinsert::command_line

@@ -1,5 +1,6 @@
 // The layout rule (see insert.h): which layout an insert takes, its body's
 // rows, and the title's spaces.
+#include <algorithm>
 #include <string>
 
 #include "errors/refusal.h"
@@ -57,8 +58,11 @@ InsertLayout layOut(const Insert& insert) {
   const std::size_t rows = normalWidthRows(insert.entries);
   if (rows <= kBodyRows)
     return {*titleSpaces, Layout::kNormalWidth, normalWidthRowsOf(insert.entries)};
+  // A set's disc rows are rows, not tracks.
+  const auto tracks = std::count_if(insert.entries.begin(), insert.entries.end(),
+                                    [](const BodyEntry& entry) { return !entry.keepWithNext; });
   throw errors::Refusal(os::counted(rows, "row") + " for " +
-                        os::counted(insert.entries.size(), "track") + "; a card has " +
+                        os::counted(static_cast<std::size_t>(tracks), "track") + "; a card has " +
                         std::to_string(kBodyRows));
 }
 

@@ -360,9 +360,10 @@ TEST(TrackList, RipsRefusedNameWhatIsWrong) {
        rip("plain.flac") + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
            std::string(CDINSERT_RIPS) + ") to list the folder's files"},
       {{rip("empty")}, rip("empty") + ": no audio file in it or its folders"},
+      // Each source named; the disc rows count as rows, not as tracks.
       {{rip("set"), rip("set"), rip("set"), rip("set"), rip("set")},
        rip("set") + ", " + rip("set") + ", " + rip("set") + ", " + rip("set") + ", " + rip("set") +
-           ": 40 rows for 40 tracks; a card has 29"},
+           ": 40 rows for 30 tracks; a card has 29"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(checked([&] { return trackInsert(c.sources, {}); }).problem, c.problem);
