@@ -197,10 +197,6 @@ std::string trackRows(const TrackList& list, std::vector<std::string>& rows) {
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libcue.so\n";
 }
-// Standard error is the user's: no summary of the suppressions there.
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
 #endif
 
 std::vector<std::string> wrapTrackLine(std::string_view line) {

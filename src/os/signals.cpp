@@ -1,6 +1,7 @@
 #include "os/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -64,6 +65,9 @@ class Found {
 
 Found gHandlingFound;
 Found gWatchFound;
+Found gStopFound;
+std::atomic<bool> gStopWatched{false};
+volatile sig_atomic_t gStopSignal = 0;
 std::terminate_handler gOldTerminate = nullptr;
 
 // Every signal whose default action ends the program and that a handler can
@@ -180,6 +184,21 @@ void takeForTheWayOut(Found& found, int signal) {
   if (sigaction(signal, &action, nullptr) == 0) found.keep(signal, old);
 }
 
+void onStopSignal(int signal) {
+  gStopSignal = signal;
+}
+
+// Takes back a signal that one write raised, unless it was pending before.
+void takeBack(int number, const sigset_t& pendingBefore) {
+  if (sigismember(&pendingBefore, number) == 1) return;
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, number);
+  const timespec noWait{};
+  while (sigtimedwait(&one, nullptr, &noWait) < 0 && errno == EINTR) {
+  }
+}
+
 bool isBreakSignal(int signal) {
   for (const int each : kBreakSignals)
     if (each == signal) return true;
@@ -293,6 +312,71 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() {
   pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+}  // namespace cdinsert::os
+
+namespace cdinsert::os {
+
+ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size) {
+  sigset_t blocked, previous, pending;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGPIPE);
+  sigaddset(&blocked, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  sigpending(&pending);
+  const ssize_t written = write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
+  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
+StopSignals::StopSignals(std::initializer_list<int> stopping, std::initializer_list<int> ignored) {
+  if (gStopWatched.exchange(true)) throw std::logic_error("the stop signals are watched already");
+  gStopSignal = 0;
+  sigemptyset(&stopping_);
+  for (const int signal : stopping) {
+    install(gStopFound, signal, onStopSignal, 0);
+    sigaddset(&stopping_, signal);
+  }
+  for (const int signal : ignored) install(gStopFound, signal, SIG_IGN, 0);
+  pthread_sigmask(SIG_BLOCK, &stopping_, &maskFound_);
+  waitMask_ = maskFound_;
+  for (const int signal : stopping) sigdelset(&waitMask_, signal);
+}
+
+// A stop still held back has been seen, or will never matter: it is taken
+// here rather than met by the dispositions put back.
+StopSignals::~StopSignals() {
+  const timespec noWait{};
+  while (sigtimedwait(&stopping_, nullptr, &noWait) > 0 || errno == EINTR) {
+  }
+  gStopFound.putBack();
+  pthread_sigmask(SIG_SETMASK, &maskFound_, nullptr);
+  gStopWatched.store(false);
+}
+
+Outcome StopSignals::waitReadable(int fd) const {
+  for (;;) {
+    if (stopped()) return Outcome::breakAsked();
+    pollfd input{.fd = fd, .events = POLLIN, .revents = 0};
+    if (ppoll(&input, 1, nullptr, &waitMask_) >= 0) return {};
+    if (errno != EINTR) return Outcome::systemError(errno);
+  }
+}
+
+// A signal that came while it was held back waits, pending, for the next
+// wait; it counts at once.
+bool StopSignals::stopped() const {
+  if (gStopSignal != 0) return true;
+  sigset_t pending;
+  sigpending(&pending);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (sigismember(&stopping_, signal) == 1 && sigismember(&pending, signal) == 1) return true;
+  return false;
 }
 
 }  // namespace cdinsert::os

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
@@ -25,35 +24,6 @@ constexpr std::size_t kMostWakeFds = 4;
 int remainingMs(PortClock::time_point end) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - PortClock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Takes back a signal that one write raised, unless it was pending before.
-void takeBack(int number, const sigset_t& pendingBefore) {
-  if (sigismember(&pendingBefore, number) == 1) return;
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, number);
-  const timespec noWait{};
-  while (sigtimedwait(&one, nullptr, &noWait) < 0 && errno == EINTR) {
-  }
-}
-
-ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size) {
-  // Both signals are blocked for the write, and one it raised is taken back,
-  // so the port is safe whatever the program's dispositions for them.
-  sigset_t blocked, previous, pending;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGPIPE);
-  sigaddset(&blocked, SIGXFSZ);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  sigpending(&pending);
-  const ssize_t written = write(fd, data, size);
-  const int error = errno;
-  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
-  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return written;
 }
 
 }  // namespace
@@ -91,7 +61,7 @@ os::Outcome PortWait::waitFor(int fd, short events, PortClock::time_point end) {
 }
 
 Writer pipeWriter() {
-  if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return writeWithoutSignals;
+  if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return os::writeWithoutSignals;
   return [](int fd, const void* data, std::size_t size) { return write(fd, data, size); };
 }
 

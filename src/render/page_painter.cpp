@@ -7,7 +7,7 @@
 
 #include "cp437/cp437.h"
 #include "render/cell_graphics.h"
-#include "render/paper.h"
+#include "render/sheet_margins.h"
 #include "render/render_error.h"
 
 namespace cdinsert::render {

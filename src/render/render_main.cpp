@@ -11,12 +11,13 @@
 
 #include "escp/interpreter.h"
 #include "os/signals.h"
-#include "render/command_line.h"
+#include "os/write_all.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
 #include "render/page_writer.h"
-#include "render/paper.h"
 #include "render/render_error.h"
+#include "render/render_options.h"
+#include "render/sheet_margins.h"
 #include "render/stream_input.h"
 #include "render/typeface.h"
 
@@ -46,10 +47,7 @@ bool confirmedWhole(int fd) {
 // which file was put in place last, so that it can name them all. The files
 // are in place: a writer that has gone changes nothing.
 void tellLastFile(int fd, const std::string& name) {
-  ssize_t written;
-  do {
-    written = write(fd, name.data(), name.size());
-  } while (written < 0 && errno == EINTR);
+  [[maybe_unused]] const os::Outcome told = os::writeAll(fd, name.data(), name.size());
 }
 
 // Every sheet is drawn into files that stay temporaries until the stream has
