@@ -126,7 +126,7 @@ int runDialogue() {
   std::setlocale(LC_CTYPE, "");
   ports::PortChoice choice = ports::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
-    reportLine(choice.error);
+    reportLine(choice.outcome.reason());
     return kInvalidStatus;
   }
   const std::string problem = terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);

@@ -1,6 +1,7 @@
 #include "ports/file_port.h"
 
 #include "os/message_text.h"
+#include "ports/printer_forms.h"
 
 namespace cdinsert::ports {
 
@@ -9,7 +10,8 @@ constexpr std::size_t kLongestPath = 1024;
 }
 
 FilePort::FilePort(std::string path, std::chrono::milliseconds timeOut)
-    : PortBase("file:" + path, timeOut), path_(std::move(path)) {}
+    : PortBase(std::string(printerForm(FormPort::kFile).prefix) + path, timeOut),
+      path_(std::move(path)) {}
 
 uint8_t FilePort::deliver(uint8_t byte) {
   if (!file_.isOpen()) {
