@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 
 #include "os/signals.h"
 
@@ -88,15 +89,16 @@ os::Outcome writeAll(int fd, std::span<const uint8_t> bytes, PortWait& wait, Wri
   return {};
 }
 
-os::Outcome writeByteWhenReady(int fd, uint8_t byte, PortWait& wait, Writer writer) {
-  for (;;) {
+os::Outcome writeWhenReady(int fd, std::span<const uint8_t> bytes, PortWait& wait, Writer writer) {
+  while (!bytes.empty()) {
     if (os::Outcome ready = wait.until(fd, POLLOUT); !ready.ok()) return ready;
-    // Room for one byte (or an error, which the write tells): a blocking
-    // write of it returns at once.
-    const ssize_t written = writer(fd, &byte, 1);
-    if (written == 1) return {};
+    // Room for PIPE_BUF bytes at least (or an error, which the write
+    // tells): a blocking write of no more returns at once.
+    const ssize_t written = writer(fd, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
+    if (written > 0) bytes = bytes.subspan(static_cast<std::size_t>(written));
     if (written < 0 && errno != EINTR && errno != EAGAIN) return os::Outcome::systemError(errno);
   }
+  return {};
 }
 
 os::Outcome makeNonBlocking(int fd) {

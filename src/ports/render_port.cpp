@@ -40,11 +40,10 @@ RenderPort::RenderPort(RenderFormat format, std::string outputPath, std::string 
       format_(format),
       outputPath_(std::move(outputPath)) {}
 
+// The renderer starts at the first byte, and takes the stream in pieces.
 uint8_t RenderPort::deliver(uint8_t byte) {
-  if (!rendererStarted()) {
-    if (const uint8_t status = start(); status != kStatusReady) return status;
-  }
-  return feedRenderer({&byte, 1});
+  if (const uint8_t status = start(); status != kStatusReady) return status;
+  return takeInPieces(byte, [this](std::span<const uint8_t> piece) { return feedRenderer(piece); });
 }
 
 uint8_t RenderPort::start() {

@@ -12,7 +12,7 @@ enum class RenderFormat { kPdf, kPng };
 // Where the renderer is: beside the running executable, else on PATH.
 std::string findRenderer();
 
-// The virtual printer: the stream piped into the renderer, which writes the
+// The virtual printer: the stream piped into the renderer in pieces, which writes the
 // pages to a PDF or PNG file (or, for a path that names one of the
 // program's own descriptors, through that descriptor). The renderer starts
 // at the first byte, so a run that never prints starts nothing and writes

@@ -59,7 +59,7 @@ TEST(ChoosePrinterPort, RefusesAPictureOnStandardOutput) {
     const PortChoice choice = choosePrinterPort(setting);
     EXPECT_EQ(choice.port, nullptr);
     EXPECT_EQ(choice.outcome.reason(), "cdinsert: CDINSERT_PRINTER=\"" + std::string(setting) +
-                                "\": the virtual printer writes a file; name one");
+                                           "\": the virtual printer writes a file; name one");
   }
 }
 
@@ -78,7 +78,8 @@ TEST(PrinterForms, HelpListsEveryFormTheErrorNames) {
 
 TEST(ChoosePrinterPort, ShowsControlBytesOfASettingHarmlessly) {
   const PortChoice choice = choosePrinterPort("x\x1b[2J\n");
-  EXPECT_NE(choice.outcome.reason().find("\"x?[2J?\""), std::string::npos) << choice.outcome.reason();
+  EXPECT_NE(choice.outcome.reason().find("\"x?[2J?\""), std::string::npos)
+      << choice.outcome.reason();
 }
 
 TEST(ChoosePrinterPort, ARunThatNeverPrintsLeavesNothingBehind) {
