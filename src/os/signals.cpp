@@ -43,6 +43,9 @@ std::atomic<bool> gWatching{false};
 // What each fatal signal had before the way out was first put over it: the
 // way out ends with it. Written before the handler is installed.
 std::array<struct sigaction, NSIG> gPassOn{};
+// The signals SignalHandling has put on the way out; a watch that wants the
+// way out finds them there already.
+std::array<bool, NSIG> gOnTheWayOut{};
 
 // The dispositions one owner found, to be put back.
 class Found {
@@ -173,15 +176,40 @@ void install(Found& found, int signal, void (*handler)(int), int flags) {
   if (sigaction(signal, &action, &old) == 0) found.keep(signal, old);
 }
 
-// The way out for `signal`, unless it is found ignored.
-void takeForTheWayOut(Found& found, int signal) {
+bool ignoredBy(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// `handler` for `signal` unless it is found ignored, in one call and a
+// second only to put an ignore found back.
+void installUnlessIgnored(Found& found, int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
   struct sigaction old {};
-  if (sigaction(signal, nullptr, &old) != 0 || isIgnored(signal)) return;
-  if (old.sa_handler != onFatal) gPassOn[signal] = old;
+  if (sigaction(signal, &action, &old) != 0) return;
+  if (ignoredBy(old))
+    sigaction(signal, &old, nullptr);
+  else
+    found.keep(signal, old);
+}
+
+// The way out for `signal`, unless it is found ignored: one call, and a
+// second to put an ignore found back. The caller holds every signal back
+// meanwhile, so that an ignored one never meets the way out.
+void takeForTheWayOut(Found& found, int signal) {
   struct sigaction action {};
   action.sa_handler = onFatal;
   sigfillset(&action.sa_mask);
-  if (sigaction(signal, &action, nullptr) == 0) found.keep(signal, old);
+  struct sigaction old {};
+  if (sigaction(signal, &action, &old) != 0) return;
+  if (ignoredBy(old)) {
+    sigaction(signal, &old, nullptr);
+    return;
+  }
+  if (old.sa_handler != onFatal) gPassOn[signal] = old;
+  found.keep(signal, old);
 }
 
 void onStopSignal(int signal) {
@@ -210,21 +238,27 @@ bool isBreakSignal(int signal) {
 bool isIgnored(int signal) {
   struct sigaction current {};
   sigaction(signal, nullptr, &current);
-  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+  return ignoredBy(current);
 }
 
-SignalHandling::SignalHandling() {
+SignalHandling::SignalHandling(Scope scope) {
   if (gHandling.exchange(true)) throw std::logic_error("the signals are handled already");
   install(gHandlingFound, SIGPIPE, SIG_IGN, 0);
   install(gHandlingFound, SIGXFSZ, SIG_IGN, 0);
   // An inherited ignore would let the kernel reap a child unseen, its
   // failure hidden.
   install(gHandlingFound, SIGCHLD, SIG_DFL, 0);
-  for (const int signal : fatalSignals()) takeForTheWayOut(gHandlingFound, signal);
+  if (scope == Scope::kWritesOnly) return;
+  const SignalsHeld held;
+  for (const int signal : fatalSignals()) {
+    takeForTheWayOut(gHandlingFound, signal);
+    gOnTheWayOut[signal] = true;
+  }
 }
 
 SignalHandling::~SignalHandling() {
   gHandlingFound.putBack();
+  gOnTheWayOut.fill(false);
   gHandling.store(false);
 }
 
@@ -247,18 +281,22 @@ SignalWatch::SignalWatch(const SignalMeaning& meaning) {
   gAfterStop.store(meaning.afterStop);
   // No SA_RESTART: a break interrupts a blocking call, so nothing hangs on it.
   for (const int signal : kBreakSignals) {
-    if (!meaning.breakKeepsIgnored || !isIgnored(signal)) install(gWatchFound, signal, onBreak, 0);
+    if (meaning.breakKeepsIgnored)
+      installUnlessIgnored(gWatchFound, signal, onBreak, 0);
+    else
+      install(gWatchFound, signal, onBreak, 0);
   }
   if (meaning.beforeEnd) {
+    const SignalsHeld held;
     for (const int signal : fatalSignals())
-      if (!isBreakSignal(signal)) takeForTheWayOut(gWatchFound, signal);
+      if (!isBreakSignal(signal) && !gOnTheWayOut[signal]) takeForTheWayOut(gWatchFound, signal);
     gOldTerminate = std::set_terminate(onTerminate);
   }
   if (meaning.terminal) {
     install(gWatchFound, SIGWINCH, onResize, SA_RESTART);
     install(gWatchFound, SIGCONT, onContinue, SA_RESTART);
     for (const int signal : kStopSignals)
-      if (!isIgnored(signal)) install(gWatchFound, signal, onStop, SA_RESTART);
+      installUnlessIgnored(gWatchFound, signal, onStop, SA_RESTART);
   }
   installed_ = true;
 }

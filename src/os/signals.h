@@ -28,11 +28,13 @@ bool isIgnored(int signal);
 // the signal let through again); all signals are held back meanwhile, so
 // the same signal again cannot cut the way out short. The way out is the
 // front end's own step (SignalMeaning::beforeEnd), then the removal of the
-// kept temporaries (removeTemporariesInHaste). The dispositions found come
-// back on destruction. One may exist at a time.
+// kept temporaries (removeTemporariesInHaste). A program that writes no
+// file of its own (a listing) needs the writes' dispositions only. The
+// dispositions found come back on destruction. One may exist at a time.
 class SignalHandling {
  public:
-  SignalHandling();
+  enum class Scope { kWritesOnly, kWritesAndWayOut };
+  explicit SignalHandling(Scope scope = Scope::kWritesAndWayOut);
   ~SignalHandling();
   SignalHandling(const SignalHandling&) = delete;
   SignalHandling& operator=(const SignalHandling&) = delete;

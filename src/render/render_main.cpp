@@ -111,9 +111,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A closed output, or a file past its size limit, shows as a write error;
-  // whatever other signal ends the renderer (SIGKILL aside), the sheets'
+  // whatever other signal ends a rendering (SIGKILL aside), the sheets'
   // temporaries go first. The stop signals end the run in order instead.
-  const os::SignalHandling signals;
+  const bool rendering = !command.help && !command.version;
+  const os::SignalHandling signals(rendering ? os::SignalHandling::Scope::kWritesAndWayOut
+                                             : os::SignalHandling::Scope::kWritesOnly);
   int status = 1;
   try {
     run(command);
