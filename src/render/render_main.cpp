@@ -1,5 +1,6 @@
 // cdinsert-render: the virtual printer. Reads an ESC/P stream and writes the
 // sheets a 9-pin printer would print as PDF or PNG, at true scale.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,8 @@
 namespace {
 
 using namespace cdinsert;
+
+constexpr int kMappedBlock = 64 * 1024;
 
 void throwIfStopped(const render::StreamInput& input, const render::Options& options) {
   if (input.stopped()) {
@@ -99,6 +102,11 @@ void run(const render::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each sheet's encoder takes and gives back blocks of 64 kB (zlib's
+  // window and tables); from the heap, later small blocks would pin them
+  // there and a job of many sheets would grow by megabytes. Mapped, they
+  // go back whole: a job holds the memory of one sheet.
+  mallopt(M_MMAP_THRESHOLD, kMappedBlock);
   render::Command command;
   try {
     command = render::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
