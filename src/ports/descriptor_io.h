@@ -58,9 +58,6 @@ inline os::Outcome writeByte(int fd, uint8_t byte, PortWait& wait, Writer writer
 // within `wait` until it can take bytes, then writes no more than a pipe
 // then takes without blocking (PIPE_BUF).
 os::Outcome writeWhenReady(int fd, std::span<const uint8_t> bytes, PortWait& wait, Writer writer);
-inline os::Outcome writeByteWhenReady(int fd, uint8_t byte, PortWait& wait, Writer writer) {
-  return writeWhenReady(fd, {&byte, 1}, wait, writer);
-}
 
 // Sets O_NONBLOCK.
 os::Outcome makeNonBlocking(int fd);

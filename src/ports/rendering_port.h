@@ -21,7 +21,6 @@ class RenderingPort : public PortBase {
   // Starts the renderer with `arguments`; `output`, when not -1, is its
   // standard output.
   uint8_t startRenderer(const std::vector<std::string>& arguments, int output = -1);
-  bool rendererStarted() const { return process_.started(); }
   // Hands `bytes` to the renderer within the wait of the byte being offered.
   // A renderer that has gone answers with how it ended.
   uint8_t feedRenderer(std::span<const uint8_t> bytes);
