@@ -8,7 +8,7 @@
 // include this; it includes neither.
 
 namespace cdinsert::os {
-class KeptNames;
+struct KeptNames;
 }
 namespace cdinsert::ports {
 class PortBase;
