@@ -457,7 +457,20 @@ def machine_lines(micro, build):
         f"{context.get('ncurses', 'ncurses')}; Python {platform.python_version()}",
         f"- Load average when the benchmarks started: "
         + ", ".join(f"{load:.2f}" for load in context.get("load_avg", [])),
+        pinning_line(context),
     ]
+
+
+def pinning_line(context):
+    """Which CPUs the run was given, and whether other work shared the machine."""
+    cpus = sorted(os.sched_getaffinity(0))
+    given = (f"pinned to CPU {', '.join(map(str, cpus))} (taskset)" if len(cpus) < os.cpu_count()
+             else "not pinned as a whole (each whole-process comparison pins itself to one CPU)")
+    shared = max(context.get("load_avg", [0])) >= 1
+    return (f"- The run was {given}; " +
+            ("other work loaded the machine meanwhile (the load average above), so the figures "
+             "compare sides run alternately in one run rather than against earlier runs"
+             if shared else "the machine was otherwise idle"))
 
 
 def result_word(passed):
