@@ -8,7 +8,8 @@ pairs, and its CPU time (user and system) compared:
 
 - with TagLib in a plain loop over the same files (bench_plain_tags: the
   least that reading those tags costs), for the 29 a card holds, its card
-  printed to a file;
+  printed to a file; and what the tags cost each (the job less a cue sheet
+  job of the same tracks, the loop less the loop over an empty folder);
 - with one --tracks cue sheet job of the same 29 tracks;
 - for 99 files, which no card holds, with the plain loop over all of them:
   the job stops at the first file past the card's tracks.
@@ -96,6 +97,8 @@ def main():
     cdinsert, plain = os.path.abspath(args.cdinsert), os.path.abspath(args.plain)
     with tempfile.TemporaryDirectory(prefix="cdinsert-rips-") as work:
         all_files, card = os.path.join(work, "all"), os.path.join(work, "card")
+        empty = os.path.join(work, "empty")
+        os.makedirs(empty)
         make_folder(all_files, FILES)
         make_folder(card, CARD_FILES)
         cue = os.path.join(work, "card.cue")
@@ -107,6 +110,7 @@ def main():
             "files": FILES, "card_files": CARD_FILES,
             "card_against_loop": paired(job(card, 0), loop(card)),
             "card_against_cue": paired(job(card, 0), job(cue, 0)),
+            "loop_against_empty": paired(loop(card), loop(empty)),
             "all_against_loop": paired(job(all_files, 2), loop(all_files)),
         }
     with open(args.out, "w") as f:
