@@ -17,6 +17,17 @@ extern const std::string kBottomCutLine;
 
 inline constexpr char kDoubleWidthOn = 0x0E;   // SO: double width for one line
 inline constexpr char kDoubleWidthOff = 0x14;  // DC4
+// The pitch: elite, 12 characters an inch, and back to pica, 10 an inch.
+inline constexpr std::string_view kEliteOn = "\x1bM";
+inline constexpr std::string_view kPicaOn = "\x1bP";
+inline constexpr std::string_view kFormFeed = "\x0c";  // FF: the next page
+// The line spacing: 1/8 inch (the frame's lines touch) and 1/6 inch.
+inline constexpr std::string_view kEighthInchSpacing =
+    "\x1b"
+    "0";
+inline constexpr std::string_view kSixthInchSpacing =
+    "\x1b"
+    "2";
 
 // Every framed row fills 45 columns between its edges on paper.
 inline constexpr int kFrameInterior = 45;
@@ -27,6 +38,12 @@ inline constexpr std::size_t kLongestTitle = 44;
 // it), and the longest printed at all, at normal width.
 inline constexpr std::size_t kLongestCoverLine = 22;
 inline constexpr std::size_t kLongestNormalWidthLine = 44;
+// Two columns of elite type: the frame's inside is 54 elite columns, two
+// columns of 26 with two spaces between, each column 29 rows high.
+inline constexpr std::size_t kColumnWidth = 26;
+inline constexpr std::size_t kColumnGap = 2;
+inline constexpr std::size_t kColumnRows = CoverRequest::kBodyRows;
+inline constexpr std::size_t kTwoColumnRows = 2 * kColumnRows;
 
 // How the body rows of one insert print: all in large type, or all at
 // normal width, so that a list keeps one look.

@@ -29,4 +29,15 @@ struct InsertStream {
 InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
                             const std::vector<std::string>& coverLines);
 
+// The same with the body in two columns of elite type: `left` and `right`
+// are the columns' rows, top to bottom, up to 29 of up to 26 bytes each.
+InsertStream expectedTwoColumnInsert(std::string_view nlqAnswer, std::string_view title,
+                                     const std::vector<std::string>& left,
+                                     const std::vector<std::string>& right);
+
+// The bytes of a front card: a title and a performer of up to 56 bytes each
+// in code page 437, centred on rows 18 and 20 of the 37 between its top and
+// bottom lines; the title in large type up to 28 bytes.
+std::string expectedFrontCard(std::string_view title, std::string_view performer);
+
 }  // namespace cdinsert::test
