@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
-    "       (--preview in place of --printer or -o: the card as text, not printed)\n";
+    "       (--preview in place of --printer or -o: the card as text, not printed;\n"
+    "       --front with any of them: each insert's front card too)\n";
 constexpr const char* kHelpStart =
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
@@ -45,11 +46,16 @@ constexpr const char* kHelpStart =
     "\n"
     "Without the dialogue and without a terminal:\n"
     "  --title TEXT     the spine title (44 bytes at most, 22 for large type)\n"
-    "  --line TEXT      a cover line, up to 29 of them (44 bytes at most; a line\n"
-    "                   over 22 puts every line at normal width, not large type)\n"
-    "  --from FILE.csv  one insert per record: title,line1,...,line29 (- for stdin)\n"
+    "  --line TEXT      a cover line, up to 58 of them (44 bytes at most; a line\n"
+    "                   over 22 puts every line at normal width, not large type;\n"
+    "                   over 29 rows, two columns of elite type)\n"
+    "  --from FILE.csv  one insert per record: title,line1,...,line58 (- for stdin)\n"
     "  --tracks FILE    the title and track list of a cue sheet (.cue) or a\n"
     "                   playlist (.m3u, .m3u8); --title overrides the title\n"
+    "  --front          each insert's front card too, on a page after its tray card\n"
+    "  --front-title TEXT, --front-performer TEXT\n"
+    "                   the front card's title (the spine title, or a track list's\n"
+    "                   disc title) and performer (a track list's disc performer)\n"
     "  --preview        draw the card as text on standard output; print nothing\n"
     "  --draft          draft quality; near letter quality otherwise\n"
     "  --printer SPEC   any form of CDINSERT_PRINTER, overriding it\n"
@@ -62,6 +68,7 @@ constexpr const char* kHelpStart =
     "Examples:\n"
     "  cdinsert --title \"Summer Mix\" --line \"Side A\" -o card.pdf\n"
     "  cdinsert --tracks \"Surfer Rosa.cue\" --preview\n"
+    "  cdinsert --tracks \"Surfer Rosa.cue\" --front -o pair.pdf\n"
     "  cdinsert --tracks \"Surfer Rosa.cue\" --printer cups:epson\n"
     "\n"
     "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";

@@ -10,20 +10,35 @@ namespace {
 
 constexpr std::size_t kArgumentShown = 60;
 
-enum class Option { kDraft, kPreview, kTitle, kLine, kFrom, kTracks, kPrinter, kOutput };
+enum class Option {
+  kDraft,
+  kPreview,
+  kFront,
+  kTitle,
+  kLine,
+  kFrom,
+  kTracks,
+  kFrontTitle,
+  kFrontPerformer,
+  kPrinter,
+  kOutput
+};
 
 struct OptionName {
   std::string_view name;
   Option option;
 };
 
-constexpr std::array<OptionName, 8> kOptions{{
+constexpr std::array<OptionName, 11> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
+    {"--front", Option::kFront},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
     {"--tracks", Option::kTracks},
+    {"--front-title", Option::kFrontTitle},
+    {"--front-performer", Option::kFrontPerformer},
     {"--printer", Option::kPrinter},
     {"-o", Option::kOutput},
 }};
@@ -53,6 +68,10 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       return once(options.from);
     case Option::kTracks:
       return once(options.tracks);
+    case Option::kFrontTitle:
+      return once(options.frontTitle);
+    case Option::kFrontPerformer:
+      return once(options.frontPerformer);
     case Option::kPrinter:
       return once(options.printer);
     case Option::kOutput:
@@ -66,12 +85,15 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kPreview:
       options.preview = true;
       return "";
+    case Option::kFront:
+      options.front = true;
+      return "";
   }
   return "";
 }
 
 bool isFlag(Option option) {
-  return option == Option::kDraft || option == Option::kPreview;
+  return option == Option::kDraft || option == Option::kPreview || option == Option::kFront;
 }
 
 // The rules between options, once all are read.
@@ -82,6 +104,8 @@ std::string checkCombination(const InsertOptions& options) {
   if (options.from && (options.title || !options.lines.empty()))
     return "--from cannot be used with --title or --line";
   if (!options.title && !options.lines.empty()) return "--line needs --title";
+  if (!options.front && options.frontTitle) return "--front-title needs --front";
+  if (!options.front && options.frontPerformer) return "--front-performer needs --front";
   if (!options.title && !options.from && !options.tracks)
     return "--title, --from or --tracks is needed";
   return "";
