@@ -55,13 +55,13 @@ struct JobEnd {
 };
 
 JobEnd printJob(ports::PortBase& port, InterruptSignals& signals, InsertReading inserts,
-                std::size_t total, bool draft, bool showProgress) {
+                std::size_t total, const InsertOptions& options) {
   JobEnd end;
   CommandLineWatch watch(signals);
   PrinterChannel channel(watch, port);
-  ProgressLine progress(showProgress ? STDERR_FILENO : -1, total);
+  ProgressLine progress(options.from ? STDERR_FILENO : -1, total);
   try {
-    printInserts(channel, watch, inserts, draft, progress);
+    printInserts(channel, watch, inserts, {options.draft, options.front}, progress);
   } catch (const RaisedError& error) {
     // A printer wait that gave up for a break is the break's, not a failure.
     if (signals.signalNumber() == 0) end.error = error.number;
@@ -107,12 +107,12 @@ class PreviewWatch final : public PrintWatch {
 };
 
 // --preview: every card drawn on standard output, no printer touched.
-int previewJob(InsertReading inserts, bool draft, std::size_t total) {
+int previewJob(InsertReading inserts, const InsertOptions& options, std::size_t total) {
   PreviewWatch watch;
   PreviewPort port;
   PrinterChannel channel(watch, port);
   ProgressLine progress(-1, total);
-  printInserts(channel, watch, inserts, draft, progress);
+  printInserts(channel, watch, inserts, {options.draft, options.front}, progress);
   if (port.writeError() == 0) return kPrintedStatus;
   report("cannot write to standard output: " + os::errorText(port.writeError()));
   return kFailedStatus;
@@ -123,11 +123,16 @@ class InsertSource {
  public:
   explicit InsertSource(const InsertOptions& options) : options_(options) {}
 
-  // The problem that stops the run before any insert is read: a file that
-  // cannot be read, a track list that is refused.
+  // The problem that stops the run before any insert is read: a text that
+  // --front gives, a file that cannot be read, a track list that is refused.
   std::string open() {
+    // The texts --front gives every insert, checked once for all.
+    if (const std::optional<FrontRequest> front = frontRequest(options_)) {
+      InsertText none;
+      if (std::string problem = checkFront({}, *front, none); !problem.empty()) return problem;
+    }
     if (options_.tracks) {
-      tracks_ = trackInsert(*options_.tracks, options_.title);
+      tracks_ = trackInsert(*options_.tracks, options_.title, frontRequest(options_));
       return tracks_.problem;
     }
     if (!options_.from) return "";
@@ -138,7 +143,8 @@ class InsertSource {
   InsertReading reading() const {
     if (options_.tracks) return InsertReading(tracks_);
     if (!options_.from) return InsertReading(optionInsert(options_));
-    return InsertReading(file_.text, *options_.from == "-" ? "standard input" : *options_.from);
+    return InsertReading(file_.text, *options_.from == "-" ? "standard input" : *options_.from,
+                         frontRequest(options_));
   }
 
  private:
@@ -156,7 +162,7 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   // Read twice: every insert checked before the first is printed.
   const InsertCount count = checkInserts(source.reading());
   if (!count.problems.empty()) return reportProblems(count.problems);
-  if (options.preview) return previewJob(source.reading(), options.draft, count.inserts);
+  if (options.preview) return previewJob(source.reading(), options, count.inserts);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;
   ports::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
@@ -165,8 +171,7 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
     return kInvalidStatus;
   }
   choice.port->watchBreaks(signals);
-  const JobEnd end = printJob(*choice.port, signals, source.reading(), count.inserts, options.draft,
-                              options.from.has_value());
+  const JobEnd end = printJob(*choice.port, signals, source.reading(), count.inserts, options);
   return reportJob(end, *choice.port, count.inserts);
 }
 

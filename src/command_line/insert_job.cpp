@@ -21,14 +21,15 @@ CoverRequest requestFor(const InsertText& insert, std::string_view nlqAnswer) {
 
 }  // namespace
 
-void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& inserts, bool draft,
+void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& inserts, JobKind kind,
                   ProgressLine& progress) {
-  const std::string_view nlqAnswer = draft ? "n" : "y";
+  const std::string_view nlqAnswer = kind.draft ? "n" : "y";
   sendPrinterSetup(printer, nlqAnswer);
   while (const std::optional<InsertCheck> check = inserts.next()) {
     const CoverRequest request = requestFor(check->insert, nlqAnswer);
     // Checked when the insert was read: the title fits.
     printCover(printer, watch, request, titleSpacesFor(request.titleText.size()).value());
+    if (kind.front) printFrontCard(printer, check->insert.frontTitle, check->insert.frontPerformer);
     progress.insertSent();
   }
   printer.printerEndJob();

@@ -92,8 +92,10 @@ std::string readProblem(const std::string& path, int error) {
 
 InsertReading::InsertReading(InsertCheck only) : only_(std::move(only)), csv_("", 0) {}
 
-InsertReading::InsertReading(std::string_view text, std::string_view source)
-    : isCsv_(true),
+InsertReading::InsertReading(std::string_view text, std::string_view source,
+                             std::optional<FrontRequest> front)
+    : front_(std::move(front)),
+      isCsv_(true),
       csv_(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text,
            kColumnsKept),
       name_(os::printable(source, kNameShown)) {
@@ -127,6 +129,8 @@ InsertCheck InsertReading::checkRecord() {
   const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
                                        std::make_move_iterator(record_.fields.end()));
   InsertCheck check = checkInsert(record_.fields.front(), lines, names);
+  if (check.problem.empty() && front_)
+    check.problem = checkFront({record_.fields.front(), ""}, *front_, check.insert);
   ++inserts_;
   if (check.problem.empty()) return check;
   return problem("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) +
@@ -146,8 +150,18 @@ std::optional<InsertCheck> InsertReading::ending() {
 }
 
 InsertCheck optionInsert(const InsertOptions& options) {
-  return checkInsert(options.title.value_or(""), options.lines,
-                     {"--title", "--line ", "--line " + std::to_string(kMostLines + 1), ""});
+  InsertCheck check =
+      checkInsert(options.title.value_or(""), options.lines,
+                  {"--title", "--line ", "--line " + std::to_string(kMostLines + 1), ""});
+  if (const std::optional<FrontRequest> front = frontRequest(options);
+      front && check.problem.empty())
+    check.problem = checkFront({options.title.value_or(""), ""}, *front, check.insert);
+  return check;
+}
+
+std::optional<FrontRequest> frontRequest(const InsertOptions& options) {
+  if (!options.front) return std::nullopt;
+  return FrontRequest{options.frontTitle, options.frontPerformer};
 }
 
 void Problems::add(std::string problem) {

@@ -27,7 +27,10 @@ class InsertReading {
   // semicolons or tabs is one problem; a malformed record is the last
   // problem of the reading, and a text without inserts is a problem too.
   // `source` names the file in messages; `text` must outlive the reading.
-  InsertReading(std::string_view text, std::string_view source);
+  // With `front`, each insert has its front card too, its title the
+  // record's unless `front` gives one.
+  InsertReading(std::string_view text, std::string_view source,
+                std::optional<FrontRequest> front = std::nullopt);
 
   std::optional<InsertCheck> next();
 
@@ -37,6 +40,7 @@ class InsertReading {
   InsertCheck problem(const std::string& what) const { return {{}, name_ + ": " + what}; }
 
   std::optional<InsertCheck> only_;
+  std::optional<FrontRequest> front_;
   bool isCsv_ = false;
   CsvReader csv_;
   std::string name_;
@@ -47,8 +51,12 @@ class InsertReading {
   bool ended_ = false;
 };
 
-// The one insert of --title and --line, checked.
+// The one insert of --title and --line, checked; with --front, its front
+// card too.
 InsertCheck optionInsert(const InsertOptions& options);
+
+// What --front asks of each insert's front card; nothing without --front.
+std::optional<FrontRequest> frontRequest(const InsertOptions& options);
 
 // The problems of a reading: the first ones in full, the rest only counted,
 // so that a file of bad records needs no more room than a good one.

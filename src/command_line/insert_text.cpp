@@ -3,11 +3,15 @@
 #include <cstdio>
 
 #include "cp437/from_utf8.h"
+#include "os/message_text.h"
 #include "print/cover_rows.h"
+#include "print/front_card.h"
 
 namespace cdinsert::command_line {
 
 namespace {
+
+constexpr std::size_t kTextShown = 200;
 
 std::string codePointName(char32_t c) {
   char name[16];
@@ -77,6 +81,23 @@ InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& 
   }
   if (!check.problem.empty()) check.insert = InsertText{};
   return check;
+}
+
+std::string checkFront(const FrontText& own, const FrontRequest& request, InsertText& insert) {
+  const auto check = [](const std::optional<std::string>& given, const std::string& text,
+                        const char* option, const char* what, std::string& bytes) {
+    if (given) return toCodePage437(*given, kLongestFrontText, option, "", bytes);
+    const std::string problem =
+        toCodePage437(text, kLongestFrontText,
+                      std::string(what) + " '" + os::printable(text, kTextShown) + "'", "", bytes);
+    return problem.empty() ? problem : problem + "; give one with " + option;
+  };
+  std::string problem =
+      check(request.title, own.title, "--front-title", "the front title", insert.frontTitle);
+  if (problem.empty())
+    problem = check(request.performer, own.performer, "--front-performer", "the performer",
+                    insert.frontPerformer);
+  return problem;
 }
 
 }  // namespace cdinsert::command_line

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,10 +10,27 @@
 namespace cdinsert::command_line {
 
 // One insert's texts in code page 437: a title of at most 44 bytes and at
-// most 29 cover lines of at most 44 (22 in large type).
+// most 29 cover lines of at most 44 (22 in large type); for its front card,
+// a title and a performer of at most 56 bytes each.
 struct InsertText {
   std::string title;
   std::vector<std::string> lines;
+  std::string frontTitle;
+  std::string frontPerformer;
+};
+
+// The front card's texts in UTF-8, as an insert has them: the spine title
+// as given, or what a track list says of its disc.
+struct FrontText {
+  std::string title;
+  std::string performer;
+};
+
+// What --front asks of every insert's front card: the texts given to
+// override the insert's own.
+struct FrontRequest {
+  std::optional<std::string> title;      // --front-title
+  std::optional<std::string> performer;  // --front-performer
 };
 
 // The most cover lines an insert has: one for each body row of the card.
@@ -41,6 +59,12 @@ struct InsertCheck {
 // lacks, a text too long, a 30th line.
 InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
                         const FieldNames& names);
+
+// The front card's texts of `insert`, made code page 437: `own`, or what
+// `request` gives in its place. "" when they are good, else the problem,
+// naming the option or the text at fault (with a hint to give the option
+// for a text of the insert's own that is too long).
+std::string checkFront(const FrontText& own, const FrontRequest& request, InsertText& insert);
 
 // One UTF-8 text made code page 437 `bytes`: "" when it is, else the problem
 // after `name` (e.g. "track 3: character 5 ... is not in code page 437"),

@@ -29,6 +29,7 @@ constexpr std::string_view kGiveTitle = "; give one with --title";
 struct TrackList {
   std::vector<std::string> titles;  // the spine titles found, the one to prefer first
   std::vector<std::string> lines;   // "01 Bone Machine", one per track
+  FrontText disc;                   // the disc's own title and performer, each by itself
   std::string problem;
 };
 
@@ -110,12 +111,13 @@ TrackList readCueSheet(const std::string& text) {
     const QuietStandardError quiet;
     cd.reset(cue_parse_string(text.c_str()));
   }
-  if (!cd) return {{}, {}, "libcue cannot read it as a cue sheet"};
+  if (!cd) return {{}, {}, {}, "libcue cannot read it as a cue sheet"};
   Cdtext* disc = cd_get_cdtext(cd.get());
   const std::string performer = cdText(disc, PTI_PERFORMER);
   const std::string title = cdText(disc, PTI_TITLE);
   if (!performer.empty() && !title.empty()) list.titles.push_back(performer + " - " + title);
   if (!title.empty()) list.titles.push_back(title);
+  list.disc = {title, performer};
   for (int i = 1; i <= cd_get_ntrack(cd.get()); ++i) {
     const Track* track = cd_get_track(cd.get(), i);
     if (track == nullptr || track_get_mode(track) != MODE_AUDIO) continue;
@@ -150,6 +152,7 @@ TrackList readPlaylist(std::string_view text) {
     }
   }
   if (list.titles.size() == 1 && list.titles.front().empty()) list.titles.clear();
+  if (!list.titles.empty()) list.disc.title = list.titles.front();
   if (list.lines.empty()) list.problem = "no entry in it";
   return list;
 }
@@ -166,6 +169,15 @@ std::string spineTitle(const TrackList& list, std::string_view name,
   const std::string problem = toCodePage437(
       chosen, kLongestTitle, "the title '" + os::printable(chosen, kNameShown) + "'", "", bytes);
   return problem.empty() ? "" : problem + std::string(kGiveTitle);
+}
+
+// The front card's own texts: the disc's title and performer; without a
+// title of the disc's, the spine title as given, else the file's name.
+FrontText frontOf(const TrackList& list, std::string_view name,
+                  const std::optional<std::string>& given) {
+  FrontText front = list.disc;
+  if (front.title.empty()) front.title = given.value_or(stem(name));
+  return front;
 }
 
 // The track lines as the card's rows, or a problem.
@@ -226,7 +238,8 @@ std::vector<std::string> wrapTrackLine(std::string_view line) {
 }
 
 InsertCheck trackInsertFromText(std::string_view text, TrackFormat format, std::string_view name,
-                                const std::optional<std::string>& title) {
+                                const std::optional<std::string>& title,
+                                const std::optional<FrontRequest>& front) {
   const std::string shown = os::printable(name, kNameShown);
   const auto refused = [&](const std::string& problem) {
     return InsertCheck{{}, shown + ": " + problem};
@@ -242,11 +255,14 @@ InsertCheck trackInsertFromText(std::string_view text, TrackFormat format, std::
   InsertCheck check;
   std::string problem = spineTitle(list, name, title, check.insert.title);
   if (problem.empty()) problem = trackRows(list, check.insert.lines);
+  if (problem.empty() && front)
+    problem = checkFront(frontOf(list, name, title), *front, check.insert);
   if (!problem.empty()) return refused(problem);
   return check;
 }
 
-InsertCheck trackInsert(const std::string& path, const std::optional<std::string>& title) {
+InsertCheck trackInsert(const std::string& path, const std::optional<std::string>& title,
+                        const std::optional<FrontRequest>& front) {
   std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -258,7 +274,7 @@ InsertCheck trackInsert(const std::string& path, const std::optional<std::string
   const FileText file = readWholeFile(path);
   if (!file.problem.empty()) return {{}, file.problem};
   return trackInsertFromText(file.text, cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path,
-                             title);
+                             title, front);
 }
 
 }  // namespace cdinsert::command_line

@@ -21,13 +21,17 @@ enum class TrackFormat { kCueSheet, kPlaylist };
 // disc's; in a playlist the #EXTINF title, else the entry's file name
 // without folder and extension), wrapped by wrapTrackLine. A list libcue
 // cannot read, without an audio track or an entry, with more rows than the
-// card has, or that is not UTF-8 is a problem naming `name`.
+// card has, or that is not UTF-8 is a problem naming `name`. With `front`,
+// the insert has its front card: the disc's own TITLE (else the spine
+// title as given, else `name`'s) and PERFORMER, unless `front` gives them.
 InsertCheck trackInsertFromText(std::string_view text, TrackFormat format, std::string_view name,
-                                const std::optional<std::string>& title);
+                                const std::optional<std::string>& title,
+                                const std::optional<FrontRequest>& front = std::nullopt);
 
 // The same for the file at `path`, whose extension (.cue, .m3u, .m3u8, in
 // any letter case) says its format.
-InsertCheck trackInsert(const std::string& path, const std::optional<std::string>& title);
+InsertCheck trackInsert(const std::string& path, const std::optional<std::string>& title,
+                        const std::optional<FrontRequest>& front = std::nullopt);
 
 // A line of code page 437 bytes as rows of at most 44 bytes: a row breaks at
 // its last space that leaves at most 44 bytes on it (the space is dropped),

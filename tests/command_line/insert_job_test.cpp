@@ -19,7 +19,7 @@ struct InsertJobTest : ::testing::Test {
   // The inserts of `csv`, which must all be good.
   void print(const std::string& csv, bool draft) {
     InsertReading inserts(csv, "f.csv");
-    printInserts(printer, watch, inserts, draft, progress);
+    printInserts(printer, watch, inserts, {draft, false}, progress);
   }
 };
 
@@ -27,9 +27,9 @@ struct InsertJobTest : ::testing::Test {
 const std::string kThreeCsv =
     "Summer Mix,Side A,Side B\n" + std::string(30, 'T') + "\n\"\",\xC3\xA9t\xCE\x98\n";
 const std::vector<InsertText> kThree = {
-    {"Summer Mix", {"Side A", "Side B"}},
-    {std::string(30, 'T'), {}},
-    {"", {"\x82t\xE9"}},
+    {"Summer Mix", {"Side A", "Side B"}, "", ""},
+    {std::string(30, 'T'), {}, "", ""},
+    {"", {"\x82t\xE9"}, "", ""},
 };
 
 // The stream of one insert without its set-up codes.
@@ -54,6 +54,19 @@ TEST_F(InsertJobTest, SeveralInsertsAreOneJobWithTheSetUpCodesOnce) {
   EXPECT_TRUE(test::sameBytes(expected, port.bytes));
   EXPECT_EQ(port.jobsEnded, 1) << "the job ends once, after the last insert";
   EXPECT_EQ(progress.sent(), 3u);
+}
+
+TEST_F(InsertJobTest, EachFrontCardFollowsItsTrayCardAndThePairCountsOnce) {
+  InsertReading inserts(kThreeCsv, "f.csv", FrontRequest{std::nullopt, "Pixies"});
+  printInserts(printer, watch, inserts, {false, true}, progress);
+  // Large type for the first title, elite width for the second's 30 bytes.
+  std::string expected(test::expectedInsert("y", "", {}).setup());
+  for (const InsertText& insert : kThree)
+    expected += coverOf("y", insert) + test::expectedFrontCard(insert.title, "Pixies");
+  EXPECT_TRUE(test::sameBytes(expected, port.bytes));
+  EXPECT_EQ(port.jobsEnded, 1);
+  EXPECT_EQ(progress.sent(), 3u);
+  EXPECT_EQ(watch.rows, 3 * 29) << "the front card has no front-panel rows";
 }
 
 TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {

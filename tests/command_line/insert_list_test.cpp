@@ -91,6 +91,60 @@ TEST(InsertList, ABadOptionTextIsNamedWithItsFault) {
   }
 }
 
+TEST(InsertList, AFrontCardTakesTheSpineTitleUnlessTheOptionsGiveItsTexts) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> frontTitle, frontPerformer;
+    std::string title, performer;
+  };
+  const Case cases[] = {
+      {"the spine title", {}, {}, "Caf\x82", ""},
+      {"both given", "Doolittle", "Pixies", "Doolittle", "Pixies"},
+      {"the longest texts", std::string(55, 'x') + "é", std::string(56, 'p'),
+       std::string(55, 'x') + "\x82", std::string(56, 'p')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InsertOptions options = withTexts("Café", {"a"});
+    options.front = true;
+    options.frontTitle = c.frontTitle;
+    options.frontPerformer = c.frontPerformer;
+    const Read list = insertsFromOptions(options);
+    ASSERT_EQ(list.problems, std::vector<std::string>{});
+    EXPECT_EQ(list.inserts[0].frontTitle, c.title);
+    EXPECT_EQ(list.inserts[0].frontPerformer, c.performer);
+  }
+  const Read csv = readAll(InsertReading("One,a\nTwo\n", "f.csv", FrontRequest{{}, "Pixies"}));
+  ASSERT_EQ(csv.inserts.size(), 2u);
+  EXPECT_EQ(csv.inserts[1].frontTitle, "Two") << "each record its own";
+  EXPECT_EQ(csv.inserts[1].frontPerformer, "Pixies");
+}
+
+TEST(InsertList, AFrontTextThatCannotBePrintedIsNamed) {
+  struct Case {
+    std::optional<std::string> frontTitle, frontPerformer;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {std::string(57, 't'), {}, "--front-title: 57 bytes in code page 437, 56 at most"},
+      {{}, std::string(55, 'p') + "é", ""},
+      {{}, std::string(56, 'p') + "é", "--front-performer: 57 bytes in code page 437, 56 at most"},
+      {{},
+       "Björk \xE2\x98\x83",
+       "--front-performer: character 7 '\xE2\x98\x83' (U+2603) is not in code page 437"},
+      {"a\tb", {}, "--front-title: character 2 (U+0009) is a control character"},
+  };
+  for (const Case& c : cases) {
+    InsertOptions options = withTexts("t", {});
+    options.front = true;
+    options.frontTitle = c.frontTitle;
+    options.frontPerformer = c.frontPerformer;
+    const Read list = insertsFromOptions(options);
+    EXPECT_EQ(list.problems,
+              c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
+  }
+}
+
 TEST(InsertList, CsvRecordsAfterAnOptionalHeader) {
   const Read list = insertsFromCsv(
       "\xEF\xBB\xBFtitle,line1,line2\r\n"

@@ -261,6 +261,75 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
   }
 }
 
+TEST(TrackList, TheFrontCardHasTheDiscsOwnTitleAndPerformer) {
+  struct Case {
+    const char* what;
+    TrackFormat format;
+    std::string text;
+    std::optional<std::string> title;  // --title
+    FrontRequest front;
+    std::string frontTitle, frontPerformer, problem;
+  };
+  const std::string longPerformer = "PERFORMER \"" + std::string(57, 'P') + "\"\n";
+  const Case cases[] = {
+      {"each by itself", kCue, kMultiFile, {}, {}, "Surfer Rosa", "Pixies", ""},
+      {"code page 437", kCue, kCompilation, {}, {}, "Caf\x82 del Mar", "Various Artists", ""},
+      {"--title is the spine's only",
+       kCue,
+       kSingleFile,
+       "Pogues",
+       {},
+       "Rum Sodomy & the Lash",
+       "The Pogues",
+       ""},
+      {"overridden", kCue, kSingleFile, {}, {"Rum", "Shane"}, "Rum", "Shane", ""},
+      {"no disc title: the spine title",
+       kCue,
+       manyTracks(1).substr(13),
+       "Given",
+       {},
+       "Given",
+       "",
+       ""},
+      {"no disc title and no --title: the name",
+       kCue,
+       manyTracks(1).substr(13),
+       {},
+       {},
+       "disc",
+       "",
+       ""},
+      {"a playlist's name", kM3u, "#PLAYLIST:Road Trip\na.mp3\n", {}, {}, "Road Trip", "", ""},
+      {"a performer too long",
+       kCue,
+       longPerformer + manyTracks(1),
+       {},
+       {},
+       "",
+       "",
+       "/some/folder/disc.cue: the performer '" + std::string(57, 'P') +
+           "': 57 bytes in code page 437, 56 at most; give one with --front-performer"},
+      {"a performer too long, overridden",
+       kCue,
+       longPerformer + manyTracks(1),
+       {},
+       {{}, "P"},
+       "Many",
+       "P",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const InsertCheck check =
+        trackInsertFromText(c.text, c.format, "/some/folder/disc.cue", c.title, c.front);
+    EXPECT_EQ(check.problem, c.problem);
+    EXPECT_EQ(check.insert.frontTitle, c.frontTitle);
+    EXPECT_EQ(check.insert.frontPerformer, c.frontPerformer);
+  }
+  EXPECT_EQ(trackInsertFromText(longPerformer + manyTracks(1), kCue, "d.cue", {}).problem, "")
+      << "no front card, no limit";
+}
+
 TEST(TrackList, TheFileNameSaysTheFormat) {
   EXPECT_EQ(trackInsert("list.txt", {}).problem,
             "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
