@@ -188,7 +188,8 @@ const std::string kUsageLines =
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
-    "       (--preview in place of --printer or -o: the card as text, not printed)\n"
+    "       (--preview in place of --printer or -o: the card as text, not printed;\n"
+    "       --front with any of them: each insert's front card too)\n"
     "Try 'cdinsert --help'.\n";
 
 std::vector<std::string> thirtyLines() {
@@ -296,6 +297,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--", "--draft"},
                      "",
                      "cdinsert: unexpected argument '--draft'\n" + kUsageLines},
+        BadInputCase{"FrontTitleTooLong",
+                     {"--title", "t", "--front", "--front-title", std::string(57, 'f')},
+                     "",
+                     "cdinsert: --front-title: 57 bytes in code page 437, 56 at most\n" + kNothing},
+        // Checked once, not once a record.
+        BadInputCase{"FrontPerformerLackingACharacter",
+                     {"--from", "CSV", "--front", "--front-performer", "\xe2\x98\x83"},
+                     "a\nb\nc\n",
+                     "cdinsert: --front-performer: character 1 '\xe2\x98\x83' (U+2603) is not in "
+                     "code page 437\n" +
+                         kNothing},
+        BadInputCase{"FrontTextWithoutFront",
+                     {"--title", "t", "--front-performer", "p"},
+                     "",
+                     "cdinsert: --front-performer needs --front\n" + kUsageLines},
         BadInputCase{"UnknownPrinter",
                      {"--title", "t", "--printer", "smb:x"},
                      "",
@@ -370,6 +386,43 @@ TEST_F(CommandLineTest, ATrackListPrintsAsItsCard) {
       sameBytes(expectedInsert("y", "road", {"01 Debaser", "02 Gigantic"}).bytes, playlist.out));
 }
 
+// --front: each insert's front card on the page after its tray card, in
+// the same job; the pair is one insert.
+TEST_F(CommandLineTest, EachInsertsFrontCardFollowsItsTrayCard) {
+  const std::string csv =
+      write("three.csv", "Doolittle,Debaser\n" + std::string(40, 'L') + "\nCaf\xc3\xa9,a,b\n");
+  const CapturedRun raw = run({"--from", csv, "--front", "--front-performer=Pixies", "-o", "-"});
+  ASSERT_TRUE(exited(raw, 0));
+  const InsertStream first = expectedInsert("y", "Doolittle", {"Debaser"});
+  std::string expected = std::string(first.setup()) + first.bytes.substr(first.setupLength) +
+                         expectedFrontCard("Doolittle", "Pixies");
+  const InsertStream second = expectedInsert("y", std::string(40, 'L'), {});
+  expected +=
+      second.bytes.substr(second.setupLength) + expectedFrontCard(std::string(40, 'L'), "Pixies");
+  const InsertStream third = expectedInsert("y", "Caf\x82", {"a", "b"});
+  expected += third.bytes.substr(third.setupLength) + expectedFrontCard("Caf\x82", "Pixies");
+  EXPECT_TRUE(sameBytes(expected, raw.out));
+
+  ASSERT_TRUE(exited(run({"--from", csv, "--front", "-o", dir.path("pairs.pdf")}), 0));
+  const CapturedRun info =
+      runWithoutTerminal({"/usr/bin/qpdf", "--show-npages", dir.path("pairs.pdf")});
+  EXPECT_EQ(info.out, "6\n");
+
+  const std::string cue = write("Surfer Rosa.cue", kRippedCue);
+  const CapturedRun tracks = run({"--tracks", cue, "--front", "-o", "-"});
+  ASSERT_TRUE(exited(tracks, 0));
+  EXPECT_EQ(tracks.err, "");
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "Pixies - Surfer Rosa", kRippedLines).bytes +
+                            expectedFrontCard("Surfer Rosa", "Pixies"),
+                        tracks.out));
+  const CapturedRun given = run({"--draft", "--tracks", cue, "--front", "--front-title",
+                                 "Surfer Rosa (1988)", "--front-performer", "", "-o", "-"});
+  ASSERT_TRUE(exited(given, 0));
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "Pixies - Surfer Rosa", kRippedLines).bytes +
+                            expectedFrontCard("Surfer Rosa (1988)", ""),
+                        given.out));
+}
+
 // A track list that cannot be printed: named, and not a word from libcue's
 // own parser on the user's terminal.
 TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
@@ -390,10 +443,13 @@ TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
        "utf-8)"},
       {"thirty.cue", thirty, "30 rows for 30 tracks; a card has 29"},
       {"empty.m3u", "#EXTM3U\n", "no entry in it"},
+      {"performer.cue", "PERFORMER \"" + std::string(57, 'P') + "\"\n" + thirty.substr(13, 57),
+       "the performer '" + std::string(57, 'P') +
+           "': 57 bytes in code page 437, 56 at most; give one with --front-performer"},
   };
   for (const Case& c : cases) {
     const std::string path = write(c.file, c.text);
-    const CapturedRun r = run({"--tracks", path, "-o", dir.path("out.pdf")});
+    const CapturedRun r = run({"--tracks", path, "--front", "-o", dir.path("out.pdf")});
     ASSERT_TRUE(exited(r, kInvalid)) << c.file;
     EXPECT_EQ(r.err, "cdinsert: " + path + ": " + c.problem + "\n" + kNothing);
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
