@@ -1,5 +1,7 @@
 #include "support/insert_stream.h"
 
+#include <functional>
+
 namespace cdinsert::test {
 namespace {
 
@@ -39,21 +41,31 @@ std::string bodyRow(std::string_view line, bool normalWidth) {
   return kBar + kSo + std::string(line) + kDc4 + std::string(45 - 2 * line.size(), ' ') + kBar;
 }
 
-// Every elite row fills the 54 columns inside the frame, and the pitch is
-// back to pica before the bar.
-std::string eliteRow(std::string_view left, std::string_view right) {
-  return kBar + kEsc + "M" + std::string(left) + std::string(26 - left.size(), ' ') + "  " +
-         std::string(right) + std::string(26 - right.size(), ' ') + kEsc + "P" + kBar;
-}
-
 void addLine(InsertStream& stream, const std::string& line) {
   stream.lineStart.push_back(stream.bytes.size());
   stream.bytes += line + kLineEnd;
 }
 
-// The insert around its 29 body rows, each with its frame bars.
-InsertStream insertAround(std::string_view nlqAnswer, std::string_view title,
-                          const std::vector<std::string>& bodyRows) {
+// Text centred in `width` cells: the left spaces are half of what is left,
+// rounded down.
+std::string centred(const std::string& text, size_t cells, size_t width) {
+  const size_t left = (width - cells) / 2;
+  return std::string(left, ' ') + text + std::string(width - cells - left, ' ');
+}
+
+std::string padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::string frontTitle(std::string_view title) {
+  const std::string text(title);
+  if (title.size() <= 28) return centred(kSo + text + kDc4, 2 * title.size(), 56);
+  return centred(text, title.size(), 56);
+}
+
+// The insert's lines around body rows 1 to 29 made by `body`.
+InsertStream insertWithBody(std::string_view nlqAnswer, std::string_view title,
+                            const std::function<std::string(size_t k)>& body) {
   InsertStream stream;
   if (nlqAnswer == "y") stream.bytes += kEsc + "x\x01";
   stream.bytes += kEsc + "G";
@@ -63,7 +75,7 @@ InsertStream insertAround(std::string_view nlqAnswer, std::string_view title,
   addLine(stream, titleRow(title));
   addLine(stream, kFoldLine());
   addLine(stream, kBlankFramedRow() + kEsc + "2");
-  for (const std::string& row : bodyRows) addLine(stream, row);
+  for (size_t k = 1; k <= 29; ++k) addLine(stream, body(k));
   addLine(stream, kBlankFramedRow());
   addLine(stream, kBlankFramedRow() + kEsc + "0");
   addLine(stream, kFoldLine());
@@ -74,49 +86,38 @@ InsertStream insertAround(std::string_view nlqAnswer, std::string_view title,
   return stream;
 }
 
-// A front card's row: the text centred in 56 columns, the odd space on the
-// right; large type takes two columns a byte.
-std::string frontRow(std::string_view text, bool large) {
-  const size_t room = 56 - (large ? 2 * text.size() : text.size());
-  const std::string shown = large ? kSo + std::string(text) + kDc4 : std::string(text);
-  return kBar + std::string(room / 2, ' ') + shown + std::string(room - room / 2, ' ') + kBar;
-}
-
 }  // namespace
 
 InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
                             const std::vector<std::string>& coverLines) {
   bool normalWidth = false;
   for (const std::string& line : coverLines) normalWidth = normalWidth || line.size() > 22;
-  std::vector<std::string> rows;
-  for (size_t k = 1; k <= 29; ++k)
-    rows.push_back(bodyRow(k <= coverLines.size() ? coverLines[k - 1] : "", normalWidth));
-  return insertAround(nlqAnswer, title, rows);
+  return insertWithBody(nlqAnswer, title, [&](size_t k) {
+    return bodyRow(k <= coverLines.size() ? coverLines[k - 1] : "", normalWidth);
+  });
 }
 
 InsertStream expectedTwoColumnInsert(std::string_view nlqAnswer, std::string_view title,
-                                     const std::vector<std::string>& left,
-                                     const std::vector<std::string>& right) {
-  std::vector<std::string> rows;
-  for (size_t k = 0; k < 29; ++k)
-    rows.push_back(eliteRow(k < left.size() ? left[k] : "", k < right.size() ? right[k] : ""));
-  return insertAround(nlqAnswer, title, rows);
+                                     const std::vector<std::string>& leftRows,
+                                     const std::vector<std::string>& rightRows) {
+  auto text = [](const std::vector<std::string>& rows, size_t k) {
+    return padded(k <= rows.size() ? rows[k - 1] : "", 26);
+  };
+  return insertWithBody(nlqAnswer, title, [&](size_t k) {
+    return kBar + kEsc + "M" + text(leftRows, k) + "  " + text(rightRows, k) + kEsc + "P" + kBar;
+  });
 }
 
 std::string expectedFrontCard(std::string_view title, std::string_view performer) {
-  const std::string rule(56, '\xc4');
   std::string card = kEsc + "0" + kEsc + "M" + kLineEnd;
-  card += "\xda" + rule + "\xbf - cut here" + kLineEnd;
+  card += "\xda" + std::string(56, '\xc4') + "\xbf - cut here" + kLineEnd;
   for (int row = 1; row <= 37; ++row) {
-    if (row == 18)
-      card += frontRow(title, title.size() <= 28);
-    else if (row == 20)
-      card += frontRow(performer, false);
-    else
-      card += kBar + std::string(56, ' ') + kBar;
-    card += kLineEnd;
+    std::string text(56, ' ');
+    if (row == 18) text = frontTitle(title);
+    if (row == 20) text = centred(std::string(performer), performer.size(), 56);
+    card += kBar + text + kBar + kLineEnd;
   }
-  card += "\xc0" + rule + "\xd9 - cut here" + kLineEnd;
+  card += "\xc0" + std::string(56, '\xc4') + "\xd9 - cut here" + kLineEnd;
   return card + kEsc + "P" + kEsc + "2" + kLineEnd + "\x0c" + kLineEnd;
 }
 
