@@ -97,13 +97,14 @@ void RenderPort::release(bool) {
   process_.stop();
 }
 
-// A PNG job of several sheets names its first file and its last.
+// A PNG job of several sheets names its first file and its last: sheets,
+// not inserts, since an insert with its front card takes two.
 std::string RenderPort::deliveredLine() const {
   const std::string first = os::printable(outputPath_, kLongestPath);
   if (lastFile_.empty() || lastFile_ == outputPath_)
     return "cdinsert: the insert is in " + first +
            "; print it at actual size (100 %), not \"fit to page\"";
-  return "cdinsert: the inserts are in " + first + " to " + os::printable(lastFile_, kLongestPath) +
+  return "cdinsert: the sheets are in " + first + " to " + os::printable(lastFile_, kLongestPath) +
          "; print them at actual size (100 %), not \"fit to page\"";
 }
 

@@ -13,6 +13,7 @@
 
 #include "ports/port_fixtures.h"
 #include "render/png_image.h"
+#include "render/sheet_measure.h"
 #include "support/byte_diff.h"
 #include "support/captured_run.h"
 #include "support/insert_stream.h"
@@ -120,7 +121,7 @@ TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
 
   const CapturedRun png = run({"--from", csv, "-o", dir.path("page.png")});
   ASSERT_TRUE(exited(png, 0));
-  EXPECT_EQ(png.err, "cdinsert: the inserts are in " + dir.path("page.png") + " to " +
+  EXPECT_EQ(png.err, "cdinsert: the sheets are in " + dir.path("page.png") + " to " +
                          dir.path("page-3.png") +
                          "; print them at actual size (100 %), not \"fit to page\"\n");
   for (const char* page : {"page.png", "page-2.png", "page-3.png"})
@@ -421,6 +422,111 @@ TEST_F(CommandLineTest, EachInsertsFrontCardFollowsItsTrayCard) {
   EXPECT_TRUE(sameBytes(expectedInsert("n", "Pixies - Surfer Rosa", kRippedLines).bytes +
                             expectedFrontCard("Surfer Rosa (1988)", ""),
                         given.out));
+}
+
+// A sheet of the program's output with a card on it: its frame measured
+// as the renderer's own tests measure it, along a row two and a half inches
+// down the sheet (blank in a card of a few lines) and down a column a tenth
+// of an inch inside the right bar (the blank column after a line of 44
+// bytes on the tray card).
+class CardSheet : public SheetMeasure {
+ public:
+  CardSheet(PngImage image, double dpi) : SheetMeasure(std::move(image), dpi) {
+    bars = barsAlongRow(pixels(2.5));
+    if (bars.size() == 2) rules = rulesDownColumn(bars[1] - pixels(0.1));
+  }
+
+  bool isTrayCard() const {
+    return bars.size() == 2 && rules.size() == 4 &&
+           std::abs(millimetres(bars[1] - bars[0]) - 116.84) < 0.05 &&
+           std::abs(millimetres(rules[3] - rules[0]) - 150.28) < 0.05;
+  }
+  bool isFrontCard() const {
+    return bars.size() == 2 && rules.size() == 2 &&
+           std::abs(millimetres(bars[1] - bars[0]) - 120.65) < 0.05 &&
+           std::abs(millimetres(rules[1] - rules[0]) - 120.65) < 0.05;
+  }
+  // The front card's bars run unbroken from its top line to its bottom one.
+  bool barsUnbroken() const {
+    return darkAlongColumn(bars[0], rules[0], rules[1]) &&
+           darkAlongColumn(bars[1], rules[0], rules[1]);
+  }
+  // How far the ink of the front card's row k (1 to 37) stands from the
+  // frame's middle: the rows are 1/8 inch apart, row k's dots from 4.5/72
+  // inch above the top line's rule.
+  double offsetOfRow(int k) const {
+    const double top = rules[0] + pixels(k / 8.0 - 4.5 / 72);
+    const auto [first, last] = inkSpan(bars[0] + pixels(0.05), top - pixels(2.0 / 72),
+                                       bars[1] - pixels(0.05), top + pixels(1.0 / 8));
+    return (first + last + 1) / 2.0 - (bars[0] + bars[1]) / 2;
+  }
+
+  std::vector<double> bars, rules;
+};
+
+// A tray card and its front card through the real program: two sheets, the
+// front card 4.75 inches square with its bars unbroken and its texts
+// centred within an elite cell, to PDF (drawn at 600 dpi) and PNG.
+TEST_F(CommandLineTest, APairIsTwoSheetsAtTrueScale) {
+  const std::string cue = write("Surfer Rosa.cue", kRippedCue);
+  ASSERT_TRUE(exited(run({"--tracks", cue, "--front", "-o", dir.path("pair.pdf")}), 0));
+  ASSERT_TRUE(exited(run({"--draft", "--tracks", cue, "--front", "-o", dir.path("pair.png")}), 0));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("pair-3.png")));
+  const std::vector<std::pair<CardSheet, CardSheet>> pairs = {
+      {CardSheet(pdfPageAt600Dpi(dir.path("pair.pdf"), 1, dir.path("")), 600),
+       CardSheet(pdfPageAt600Dpi(dir.path("pair.pdf"), 2, dir.path("")), 600)},
+      {CardSheet(PngImage(dir.path("pair.png")), 300),
+       CardSheet(PngImage(dir.path("pair-2.png")), 300)},
+  };
+  for (const auto& [tray, front] : pairs) {
+    EXPECT_TRUE(tray.isTrayCard());
+    ASSERT_TRUE(front.isFrontCard());
+    EXPECT_TRUE(front.barsUnbroken());
+    const double cell = front.pixels(1.0 / 12);
+    EXPECT_LT(std::abs(front.offsetOfRow(18)), cell) << "the title";
+    EXPECT_LT(std::abs(front.offsetOfRow(20)), cell) << "the performer";
+  }
+}
+
+// The preview draws the front card below its tray card, as a sheet of its own.
+TEST_F(CommandLineTest, APreviewDrawsTheFrontCardBelowItsTrayCard) {
+  const CapturedRun r = run({"--tracks", write("Surfer Rosa.cue", kRippedCue), "--front",
+                             "--front-performer", "Pixies!", "--preview"});
+  ASSERT_TRUE(exited(r, 0));
+  std::string rule;
+  for (int i = 0; i < 56; ++i) rule += "\u2500";
+  const auto row = [](int left, const std::string& text, int right) {
+    return "\u2502" + std::string(left, ' ') + text + std::string(right, ' ') + "\u2502\n";
+  };
+  std::string front = "\u250c" + rule + "\u2510 - cut here\n";
+  for (int k = 1; k <= 37; ++k) {
+    if (k == 18)
+      front += row(17, "S u r f e r   R o s a ", 17);  // large type, 22 cells
+    else if (k == 20)
+      front += row(24, "Pixies!", 25);
+    else
+      front += row(56, "", 0);
+  }
+  front += "\u2514" + rule + "\u2518 - cut here\n";
+  ASSERT_GT(r.out.size(), front.size());
+  EXPECT_TRUE(r.out.starts_with("\u250c")) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - front.size() - 1), "\n" + front);
+  EXPECT_NE(r.out.find("\u2502P i x i e s   -   S u r f e r   R o s a "), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ThreeRecordsWithFrontCardsAreSixSheetsInOrder) {
+  const std::string csv = write("three.csv", "Doolittle,Debaser\nBossanova\nTrompe,a,b\n");
+  const CapturedRun r = run({"--from", csv, "--front", "-o", dir.path("page.png")});
+  ASSERT_TRUE(exited(r, 0));
+  EXPECT_EQ(r.err, "cdinsert: the sheets are in " + dir.path("page.png") + " to " +
+                       dir.path("page-6.png") +
+                       "; print them at actual size (100 %), not \"fit to page\"\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path("page-7.png")));
+  for (int page = 1; page <= 6; ++page) {
+    const std::string name = page == 1 ? "page.png" : "page-" + std::to_string(page) + ".png";
+    const CardSheet sheet(PngImage(dir.path(name)), 300);
+    EXPECT_TRUE(page % 2 == 1 ? sheet.isTrayCard() : sheet.isFrontCard()) << name;
+  }
 }
 
 // A track list that cannot be printed: named, and not a word from libcue's
