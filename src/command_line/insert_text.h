@@ -5,36 +5,12 @@
 #include <string_view>
 #include <vector>
 
-#include "print/cover_request.h"
+#include "print/insert.h"
 
 namespace cdinsert::command_line {
 
-// One insert's texts in code page 437: a title of at most 44 bytes and at
-// most 29 cover lines of at most 44 (22 in large type); for its front card,
-// a title and a performer of at most 56 bytes each.
-struct InsertText {
-  std::string title;
-  std::vector<std::string> lines;
-  std::string frontTitle;
-  std::string frontPerformer;
-};
-
-// The front card's texts in UTF-8, as an insert has them: the spine title
-// as given, or what a track list says of its disc.
-struct FrontText {
-  std::string title;
-  std::string performer;
-};
-
-// What --front asks of every insert's front card: the texts given to
-// override the insert's own.
-struct FrontRequest {
-  std::optional<std::string> title;      // --front-title
-  std::optional<std::string> performer;  // --front-performer
-};
-
 // The most cover lines an insert has: one for each body row of the card.
-inline constexpr std::size_t kMostLines = CoverRequest::kBodyRows;
+inline constexpr std::size_t kMostLines = kBodyRows;
 
 // How the fields of one insert are named in messages.
 struct FieldNames {
@@ -49,27 +25,33 @@ struct FieldNames {
 inline constexpr std::string_view kSaveAsUtf8 =
     "; save the file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)";
 
-struct InsertCheck {
-  InsertText insert;
-  std::string problem;  // "" when the insert is good, else what is wrong and where
+// Converts and checks the UTF-8 texts of one insert: a title of at most 44
+// bytes in code page 437 and at most 29 cover lines of at most 44. Refuses
+// (errors::Refusal) naming the first field at fault: invalid UTF-8, a
+// control character, a character code page 437 lacks, a text too long, a
+// 30th line.
+Insert checkInsert(std::string_view title, const std::vector<std::string>& lines,
+                   const FieldNames& names);
+
+// What --front asks of every insert's front card: the texts, in UTF-8,
+// given in place of the insert's own.
+struct FrontRequest {
+  std::optional<std::string> title;      // --front-title
+  std::optional<std::string> performer;  // --front-performer
 };
 
-// Converts and checks the UTF-8 texts of one insert. Names the first field
-// at fault: invalid UTF-8, a control character, a character code page 437
-// lacks, a text too long, a 30th line.
-InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
-                        const FieldNames& names);
+// The front card's texts made code page 437: `ownTitle` and `ownPerformer`
+// (UTF-8: the spine title as given, or what a track list says of its disc),
+// or what `request` gives in their place. Refuses (errors::Refusal) a text
+// over kLongestFrontText bytes or one that cannot be printed, naming the
+// option, or the insert's own text with a hint to give the option.
+FrontText checkFront(std::string_view ownTitle, std::string_view ownPerformer,
+                     const FrontRequest& request);
 
-// The front card's texts of `insert`, made code page 437: `own`, or what
-// `request` gives in its place. "" when they are good, else the problem,
-// naming the option or the text at fault (with a hint to give the option
-// for a text of the insert's own that is too long).
-std::string checkFront(const FrontText& own, const FrontRequest& request, InsertText& insert);
-
-// One UTF-8 text made code page 437 `bytes`: "" when it is, else the problem
-// after `name` (e.g. "track 3: character 5 ... is not in code page 437"),
-// with `utf8Hint` after an invalid UTF-8 one. `longest` is in bytes.
+// One UTF-8 text made code page 437, or refused with the problem after
+// `name` (e.g. "track 3: character 5 ... is not in code page 437"), with
+// `utf8Hint` after an invalid UTF-8 one. `longest` is in bytes.
 std::string toCodePage437(std::string_view text, std::size_t longest, const std::string& name,
-                          std::string_view utf8Hint, std::string& bytes);
+                          std::string_view utf8Hint);
 
 }  // namespace cdinsert::command_line

@@ -40,9 +40,9 @@ std::string titleRow(std::string_view title) {
 const std::string kFrontTopLine = frontEdgeLine('\xDA', '\xBF');
 const std::string kFrontBottomLine = frontEdgeLine('\xC0', '\xD9');
 
-std::string buildFrontRow(std::string_view title, std::string_view performer, int k) {
-  if (k == kFrontTitleRow) return titleRow(title);
-  if (k == kFrontPerformerRow) return centred(performer, performer.size());
+std::string buildFrontRow(const FrontText& front, int k) {
+  if (k == kFrontTitleRow) return titleRow(front.title);
+  if (k == kFrontPerformerRow) return centred(front.performer, front.performer.size());
   return centred("", 0);
 }
 

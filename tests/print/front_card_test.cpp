@@ -30,7 +30,7 @@ TEST(FrontCard, TheWholeStreamByteForByte) {
     fakes::FakePrintWatch watch;
     fakes::RecordingPort port;
     PrinterChannel printer{watch, port};
-    printFrontCard(printer, c.title, c.performer);
+    printFrontCard(printer, {c.title, c.performer});
     EXPECT_EQ(port.bytes, test::expectedFrontCard(c.title, c.performer));
     EXPECT_EQ(port.jobsEnded, 0) << "the front end ends the job";
   }
@@ -41,12 +41,12 @@ TEST(FrontCard, RowsAreTheBarsAndFiftySixColumnsBetween) {
   EXPECT_EQ(kFrontTopLine, "\xDA" + std::string(56, '\xC4') + "\xBF - cut here");
   EXPECT_EQ(kFrontBottomLine, "\xC0" + std::string(56, '\xC4') + "\xD9 - cut here");
   // Seven cells of title (large type: 14), centred with the odd space on the right.
-  EXPECT_EQ(buildFrontRow("Trompe!", "Pixies", 18),
+  EXPECT_EQ(buildFrontRow({"Trompe!", "Pixies"}, 18),
             bar + std::string(21, ' ') + "\x0ETrompe!\x14" + std::string(21, ' ') + bar);
-  EXPECT_EQ(buildFrontRow("Trompe!", "Pixie", 20),
+  EXPECT_EQ(buildFrontRow({"Trompe!", "Pixie"}, 20),
             bar + std::string(25, ' ') + "Pixie" + std::string(26, ' ') + bar);
   for (const int k : {1, 17, 19, 21, 37})
-    EXPECT_EQ(buildFrontRow("Trompe!", "Pixies", k), bar + std::string(56, ' ') + bar) << k;
+    EXPECT_EQ(buildFrontRow({"Trompe!", "Pixies"}, k), bar + std::string(56, ' ') + bar) << k;
 }
 
 }  // namespace
