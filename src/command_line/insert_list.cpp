@@ -16,7 +16,7 @@ namespace {
 using files::kByteOrderMark;
 using files::kNameShown;
 
-// An insert's columns, and one more that is named as a 30th line when it,
+// An insert's columns, and one more that is named as a 59th line when it,
 // or any column after it, is not empty.
 constexpr std::size_t kColumnsKept = kMostLines + 2;
 
@@ -34,7 +34,7 @@ bool sameLetters(std::string_view a, std::string_view b) {
 }
 
 // The name of CSV column `field` (from 1) in messages: title, line1 to
-// line29, then the column's number.
+// line58, then the column's number.
 std::string columnName(std::size_t field) {
   if (field == 1) return "title";
   if (field <= kMostLines + 1) return "line" + std::to_string(field - 1);

@@ -21,7 +21,7 @@ class InsertReading {
  public:
   // A reading of one insert checked already: --title and --line, or --tracks.
   InsertReading(Insert only, PrintQuality quality);
-  // One insert per record of CSV text: title, line1 to line29. A first
+  // One insert per record of CSV text: title, line1 to line58. A first
   // record of `title` and `lineN` names in order, in any letter case, is a
   // header; empty fields at the end of a record do not count; a byte order
   // mark at the start is skipped. A file whose fields are separated by

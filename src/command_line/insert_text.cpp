@@ -86,6 +86,7 @@ Insert checkInsert(std::string_view title, const std::vector<std::string>& lines
   for (std::size_t i = 0; i < lines.size(); ++i)
     insert.entries.push_back({toCodePage437(lines[i], kNormalWidthBytes,
                                             names.line + std::to_string(i + 1), names.utf8Hint)});
+  layOut(insert);
   return insert;
 }
 

@@ -9,14 +9,15 @@
 
 namespace cdinsert::command_line {
 
-// The most cover lines an insert has: one for each body row of the card.
-inline constexpr std::size_t kMostLines = kBodyRows;
+// The most cover lines an insert has: one for each body row of the card
+// in two columns.
+inline constexpr std::size_t kMostLines = kTwoColumnRows;
 
 // How the fields of one insert are named in messages.
 struct FieldNames {
   std::string title;    // "--title", or a CSV column's "title"
   std::string line;     // line k is named this and k: "--line " or "line"
-  std::string tooMany;  // the field past the 29th line: "--line 30", "column 31"
+  std::string tooMany;  // the field past the 58th line: "--line 59", "column 60"
   // Added to an invalid UTF-8 message: how to mend the file it came from.
   std::string_view utf8Hint;
 };
@@ -26,10 +27,11 @@ inline constexpr std::string_view kSaveAsUtf8 =
     "; save the file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)";
 
 // Converts and checks the UTF-8 texts of one insert: a title of at most 44
-// bytes in code page 437 and at most 29 cover lines of at most 44. Refuses
-// (errors::Refusal) naming the first field at fault: invalid UTF-8, a
-// control character, a character code page 437 lacks, a text too long, a
-// 30th line.
+// bytes in code page 437 and at most 58 cover lines of at most 44, which
+// the card must hold. Refuses (errors::Refusal) naming the first field at
+// fault: invalid UTF-8, a control character, a character code page 437
+// lacks, a text too long, a 59th line; or with what the card cannot hold
+// (layOut).
 Insert checkInsert(std::string_view title, const std::vector<std::string>& lines,
                    const FieldNames& names);
 

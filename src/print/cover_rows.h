@@ -36,7 +36,8 @@ inline constexpr int kFrameInterior = 45;
 // below.
 std::string buildTitleRow(std::string_view titleText, int titleSpaces);
 // A body row: its text in `layout`; at normal width an empty row is the
-// blank framed row.
+// blank framed row; in two columns the text (both columns side by side, at
+// most 54 bytes) is in elite type, padded to the frame's 54 elite cells.
 std::string buildBodyRow(std::string_view text, Layout layout);
 
 }  // namespace cdinsert

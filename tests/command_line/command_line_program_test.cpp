@@ -193,9 +193,9 @@ const std::string kUsageLines =
     "       --front with any of them: each insert's front card too)\n"
     "Try 'cdinsert --help'.\n";
 
-std::vector<std::string> thirtyLines() {
+std::vector<std::string> fiftyNineLines() {
   std::vector<std::string> args = {"--title", "t"};
-  for (int k = 1; k <= 30; ++k) args.insert(args.end(), {"--line", std::to_string(k)});
+  for (int k = 1; k <= 59; ++k) args.insert(args.end(), {"--line", std::to_string(k)});
   return args;
 }
 
@@ -210,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--line", std::string(45, 'l')},
                      "",
                      "cdinsert: --line 1: 45 bytes in code page 437, 44 at most\n" + kNothing},
-        BadInputCase{"ThirtiethLine", thirtyLines(), "",
-                     "cdinsert: --line 30: an insert has at most 29 lines\n" + kNothing},
+        BadInputCase{"FiftyNinthLine", fiftyNineLines(), "",
+                     "cdinsert: --line 59: an insert has at most 58 lines\n" + kNothing},
         BadInputCase{"LackingCharacter",
                      {"--title", "Mix \xe2\x82\xac"},
                      "",
@@ -235,17 +235,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
                      "character\n" +
                          kNothing},
-        BadInputCase{"ThirtyFirstColumn",
+        BadInputCase{"SixtiethColumn",
                      {"--from", "CSV"},
-                     "a" + std::string(29, ',') + ",d\n",
-                     "cdinsert: CSV: record 1 (line 1), column 31: an insert has at most 29 "
+                     "a" + std::string(58, ',') + ",d\n",
+                     "cdinsert: CSV: record 1 (line 1), column 60: an insert has at most 58 "
                      "lines\n" +
                          kNothing},
-        // Column 31 is empty: the one at fault is the 33rd.
+        // Column 60 is empty: the one at fault is the 62nd.
         BadInputCase{"FarColumn",
                      {"--from", "CSV"},
-                     "a" + std::string(32, ',') + "f\n",
-                     "cdinsert: CSV: record 1 (line 1), column 33: an insert has at most 29 "
+                     "a" + std::string(61, ',') + "f\n",
+                     "cdinsert: CSV: record 1 (line 1), column 62: an insert has at most 58 "
                      "lines\n" +
                          kNothing},
         BadInputCase{
@@ -537,19 +537,19 @@ TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
     std::string text;
     std::string problem;
   };
-  std::string thirty = "TITLE \"Long\"\nFILE \"d.wav\" WAVE\n";
-  for (int i = 1; i <= 30; ++i)
-    thirty += "  TRACK " + std::string(i < 10 ? "0" : "") + std::to_string(i) +
-              " AUDIO\n    INDEX 01 00:00:00\n";
+  std::string tooMany = "TITLE \"Long\"\nFILE \"d.wav\" WAVE\n";
+  for (int i = 1; i <= 59; ++i)
+    tooMany += "  TRACK " + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+               " AUDIO\n    INDEX 01 00:00:00\n";
   const Case cases[] = {
       {"garbage.cue", "garbage \x01\x02 {not a cue}\nTRACK x\n",
        "libcue cannot read it as a cue sheet"},
       {"latin1.cue", "TITLE \"Caf\xe9\"\n",
        "invalid UTF-8 at byte 11; save the file as UTF-8 (or convert it: iconv -f latin1 -t "
        "utf-8)"},
-      {"thirty.cue", thirty, "30 rows for 30 tracks; a card has 29"},
+      {"fifty-nine.cue", tooMany, "59 rows for 59 lines; a card holds 58"},
       {"empty.m3u", "#EXTM3U\n", "no entry in it"},
-      {"performer.cue", "PERFORMER \"" + std::string(57, 'P') + "\"\n" + thirty.substr(13, 57),
+      {"performer.cue", "PERFORMER \"" + std::string(57, 'P') + "\"\n" + tooMany.substr(13, 57),
        "the performer '" + std::string(57, 'P') +
            "': 57 bytes in code page 437, 56 at most; give one with --front-performer"},
   };

@@ -66,6 +66,9 @@ TEST(InsertList, TheLimitsCountBytesInCodePage437AndAnEmptyTitleIsAllowed) {
   const Read full = insertsFromOptions(withTexts("t", most));
   ASSERT_EQ(full.problems, std::vector<std::string>{}) << "29 lines, the last of 44 bytes";
   EXPECT_EQ(full.inserts[0].lines.size(), 29u);
+  const Read twoColumns = insertsFromOptions(withTexts("t", std::vector<std::string>(58, "z")));
+  ASSERT_EQ(twoColumns.problems, std::vector<std::string>{}) << "58 lines, in two columns";
+  EXPECT_EQ(twoColumns.inserts[0].lines.size(), 58u);
   EXPECT_EQ(insertsFromOptions(withTexts("", {})).problems, std::vector<std::string>{});
 }
 
@@ -81,8 +84,13 @@ TEST(InsertList, ABadOptionTextIsNamedWithItsFault) {
        "--title: 45 bytes in code page 437, 44 at most"},
       {"line too long", withTexts("t", {"ok", std::string(44, 'l') + "é"}),
        "--line 2: 45 bytes in code page 437, 44 at most"},
-      {"30th line", withTexts("t", std::vector<std::string>(30, "x")),
-       "--line 30: an insert has at most 29 lines"},
+      {"59th line", withTexts("t", std::vector<std::string>(59, "x")),
+       "--line 59: an insert has at most 58 lines"},
+      // Lines over 26 bytes take two rows each in two columns, which
+      // never split: each column's 29th row stays empty.
+      {"more than two columns hold",
+       withTexts("t", std::vector<std::string>(30, std::string(27, 'w'))),
+       "62 rows for 30 lines; a card holds 58"},
       {"lacking character", withTexts("Mix №5", {}),
        "--title: character 5 '№' (U+2116) is not in code page 437"},
       {"invisible character by number only", withTexts("a\u202eb", {}),
@@ -173,10 +181,10 @@ TEST(InsertList, CsvRecordsAfterAnOptionalHeader) {
 }
 
 // A header as spreadsheets write one: the names in any letter case, as
-// many lines as the inserts have, up to 29.
+// many lines as the inserts have, up to 58.
 TEST(InsertList, AHeaderIsTitleAndLineNamesInAnyCase) {
   std::string wide = "TITLE";
-  for (int k = 1; k <= 29; ++k) wide += ",Line" + std::to_string(k);
+  for (int k = 1; k <= 58; ++k) wide += ",Line" + std::to_string(k);
   const std::string rest = "Mix,a,b\n";
   for (const std::string& header :
        std::vector<std::string>{"Title,Line1,Line2", "title", "tItLe,LINE1", wide}) {
@@ -186,18 +194,18 @@ TEST(InsertList, AHeaderIsTitleAndLineNamesInAnyCase) {
   }
 }
 
-// 29 lines in 30 columns; a 31st column that is not empty is refused with
+// 58 lines in 59 columns; a 60th column that is not empty is refused with
 // the limit.
-TEST(InsertList, ARecordHoldsUpTo29Lines) {
+TEST(InsertList, ARecordHoldsUpTo58Lines) {
   std::string record = "t";
-  for (int k = 1; k <= 29; ++k) record += "," + std::to_string(k);
+  for (int k = 1; k <= 58; ++k) record += "," + std::to_string(k);
   const Read most = insertsFromCsv(record + "\n");
   ASSERT_EQ(most.problems, std::vector<std::string>{});
-  EXPECT_EQ(most.inserts[0].lines.size(), 29u);
-  EXPECT_EQ(most.inserts[0].lines.back(), "29");
-  EXPECT_EQ(insertsFromCsv(record + ",30\n").problems,
+  EXPECT_EQ(most.inserts[0].lines.size(), 58u);
+  EXPECT_EQ(most.inserts[0].lines.back(), "58");
+  EXPECT_EQ(insertsFromCsv(record + ",59\n").problems,
             std::vector<std::string>{
-                "f.csv: record 1 (line 1), column 31: an insert has at most 29 lines"});
+                "f.csv: record 1 (line 1), column 60: an insert has at most 58 lines"});
 }
 
 // What a spreadsheet writes in many locales: named, with how to mend it.
@@ -231,20 +239,20 @@ TEST(InsertList, InvalidUtf8InAFileSaysHowToMendIt) {
 }
 
 TEST(InsertList, EveryBadRecordIsNamed) {
-  const std::string thirtyLines = "t" + std::string(30, ',') + "x\n";
+  const std::string fiftyNineLines = "t" + std::string(59, ',') + "x\n";
   const Read list = insertsFromCsv(
       "title,line1,line2\n"
       "good,a,b\n"
       "\"two\nlines\",x\n" +
-      thirtyLines + "ok,\"" + std::string(45, 'z') + "\"\n" + "t,,," + std::string(1000, ',') +
-      "x\n" + "\xe9" + thirtyLines);
+      fiftyNineLines + "ok,\"" + std::string(45, 'z') + "\"\n" + "t,,," + std::string(1000, ',') +
+      "x\n" + "\xe9" + fiftyNineLines);
   EXPECT_EQ(list.problems,
             (std::vector<std::string>{
                 "f.csv: record 2 (line 3), title: character 4 (U+000A) is a control character",
-                "f.csv: record 3 (line 5), column 31: an insert has at most 29 lines",
+                "f.csv: record 3 (line 5), column 60: an insert has at most 58 lines",
                 "f.csv: record 4 (line 6), line1: 45 bytes in code page 437, 44 at most",
-                "f.csv: record 5 (line 7), column 1004: an insert has at most 29 lines",
-                "f.csv: record 6 (line 8), column 31: an insert has at most 29 lines"}));
+                "f.csv: record 5 (line 7), column 1004: an insert has at most 58 lines",
+                "f.csv: record 6 (line 8), column 60: an insert has at most 58 lines"}));
   EXPECT_EQ(list.inserts.size(), 1u);
 }
 
