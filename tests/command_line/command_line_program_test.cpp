@@ -17,6 +17,7 @@
 #include "support/byte_diff.h"
 #include "support/captured_run.h"
 #include "support/insert_stream.h"
+#include "support/long_lists.h"
 #include "support/program_run.h"
 #include "support/terminal_modes.h"
 
@@ -193,9 +194,10 @@ const std::string kUsageLines =
     "       --front with any of them: each insert's front card too)\n"
     "Try 'cdinsert --help'.\n";
 
-std::vector<std::string> fiftyNineLines() {
+// --title t and `count` times --line `line`.
+std::vector<std::string> linesOf(int count, const std::string& line) {
   std::vector<std::string> args = {"--title", "t"};
-  for (int k = 1; k <= 59; ++k) args.insert(args.end(), {"--line", std::to_string(k)});
+  for (int k = 1; k <= count; ++k) args.insert(args.end(), {"--line", line});
   return args;
 }
 
@@ -210,8 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--line", std::string(45, 'l')},
                      "",
                      "cdinsert: --line 1: 45 bytes in code page 437, 44 at most\n" + kNothing},
-        BadInputCase{"FiftyNinthLine", fiftyNineLines(), "",
+        BadInputCase{"FiftyNinthLine", linesOf(59, "x"), "",
                      "cdinsert: --line 59: an insert has at most 58 lines\n" + kNothing},
+        // Each line of 27 bytes takes two rows, which never split.
+        BadInputCase{"MoreRowsThanTwoColumnsHold", linesOf(30, std::string(27, 'w')), "",
+                     "cdinsert: 62 rows for 30 lines; a card holds 58\n" + kNothing},
         BadInputCase{"LackingCharacter",
                      {"--title", "Mix \xe2\x82\xac"},
                      "",
@@ -463,6 +468,137 @@ class CardSheet : public SheetMeasure {
 
   std::vector<double> bars, rules;
 };
+
+// A tray card of two columns on a sheet of the program's output: its rules
+// down the space between the columns (elite cells 27 and 28 of the text,
+// which starts 1/10 inch in), its bars across the blank row above the
+// bottom fold, and the ink of its first body row.
+class TwoColumnSheet : public SheetMeasure {
+ public:
+  TwoColumnSheet(PngImage image, double dpi) : SheetMeasure(std::move(image), dpi) {
+    rules = rulesDownColumn(pixels(0.25 + 0.1 + 27 * kElite));
+    if (rules.size() == 4) edges = barsAlongRow(rules[2] - pixels(1.0 / 8));
+  }
+
+  // No ink between a bar and the text beside it over every body row.
+  bool clearBesideTheBars() const {
+    const int top = static_cast<int>(bodyRowTop(1)), bottom = static_cast<int>(bodyRowTop(30));
+    const double clear = pixels(0.4 / 72) + 1;  // half a stroke and a pixel
+    const double cellEdge = pixels(0.05) - 1;   // from a bar's centre to the text, less a pixel
+    return !image_.anyDark(static_cast<int>(edges[0] + clear), top,
+                           static_cast<int>(edges[0] + cellEdge), bottom) &&
+           !image_.anyDark(static_cast<int>(edges[1] - cellEdge), top,
+                           static_cast<int>(edges[1] - clear) + 1, bottom);
+  }
+
+  // The ink across the middle of body row 1 from elite cell `first` of the
+  // text (0 the left column's first, 28 the right's) to 26 cells on, in pixels.
+  double blocksSpan(int first) const {
+    const int y = static_cast<int>(bodyRowTop(1) + pixels(4.5 / 72));
+    return image_.ink(static_cast<int>(cellLeft(first)) - 4, y,
+                      static_cast<int>(cellLeft(first + 26)) + 4, y + 1);
+  }
+
+  std::vector<double> rules;  // top cut, top fold, bottom fold, bottom cut
+  std::vector<double> edges;  // left, right
+
+ private:
+  static constexpr double kElite = 1.0 / 12;
+  // The top of body row k's print line: 1/8 inch below the top fold's line, then k sixths.
+  double bodyRowTop(int k) const { return rules[1] - pixels(4.5 / 72 - 1.0 / 8 - k / 6.0); }
+  double cellLeft(int i) const { return edges[0] + pixels(0.05 + i * kElite); }
+};
+
+// A track list longer than a column, and the most cover lines a card
+// holds: two columns of elite type, from a cue sheet, the options and a CSV
+// record alike.
+TEST_F(CommandLineTest, ALongListPrintsInTwoColumns) {
+  std::string cue = "PERFORMER \"Pixies\"\nTITLE \"Trompe le Monde\"\nFILE \"d.wav\" WAVE\n";
+  const std::vector<std::string> tracks = fortyTrackLines();
+  for (std::size_t i = 0; i < tracks.size(); ++i)
+    cue += "  TRACK " + tracks[i].substr(0, 2) + " AUDIO\n    TITLE \"" + tracks[i].substr(3) +
+           "\"\n    INDEX 01 00:00:00\n";
+  const CapturedRun forty = run({"--tracks", write("trompe.cue", cue), "-o", "-"});
+  ASSERT_TRUE(exited(forty, 0));
+  EXPECT_TRUE(sameBytes(expectedTwoColumnInsert("y", "Pixies - Trompe le Monde", fortyTracksLeft(),
+                                                fortyTracksRight())
+                            .bytes,
+                        forty.out));
+
+  const std::vector<std::string> lines = fiftyEightLines();
+  const std::vector<std::string> left(lines.begin(), lines.begin() + 29),
+      right(lines.begin() + 29, lines.end());
+  std::vector<std::string> args = {"--draft", "--title", "Fifty-eight"};
+  std::string csv = "Fifty-eight";
+  for (const std::string& line : lines) {
+    args.insert(args.end(), {"--line", line});
+    csv += ",\"" + line + "\"";
+  }
+  args.insert(args.end(), {"-o", "-"});
+  const CapturedRun options = run(args);
+  ASSERT_TRUE(exited(options, 0));
+  const std::string expected = expectedTwoColumnInsert("n", "Fifty-eight", left, right).bytes;
+  EXPECT_TRUE(sameBytes(expected, options.out));
+  const CapturedRun record = run({"--draft", "--from", write("58.csv", csv + "\n"), "-o", "-"});
+  ASSERT_TRUE(exited(record, 0));
+  EXPECT_TRUE(sameBytes(expected, record.out));
+}
+
+// The preview draws each elite row as its 54 characters between the bars.
+TEST_F(CommandLineTest, APreviewDrawsTwoColumnsAsTheyStand) {
+  std::vector<std::string> args = {"--title", "Fifty-eight", "--preview"};
+  for (const std::string& line : fiftyEightLines()) args.insert(args.end(), {"--line", line});
+  const CapturedRun r = run(args);
+  ASSERT_TRUE(exited(r, 0));
+  const std::vector<std::string> lines = fiftyEightLines();
+  const auto padded = [](std::string text) {
+    text.resize(26, ' ');
+    return text;
+  };
+  std::string body;
+  for (std::size_t k = 0; k < 29; ++k)
+    body += "\u2502" + padded(lines[k]) + "  " + padded(lines[k + 29]) + "\u2502\n";
+  const std::string blank = "\u2502" + std::string(45, ' ') + "\u2502\n";
+  const std::size_t at = r.out.find(blank + body + blank);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.starts_with("\u250c")) << "the frame as on any card";
+  EXPECT_NE(r.out.find("\u2502F i f t y - e i g h t "), std::string::npos) << "the title too";
+}
+
+// The card of two columns through the real program, measured: the frame
+// keeps its size, no ink between the bars and the elite text, and a line
+// of 26 full blocks spans 26/12 inch, to PDF (drawn at 600 dpi) and PNG.
+TEST_F(CommandLineTest, TwoColumnsKeepTheFrameAtTrueScale) {
+  const std::string blocks(26, '\xdb'), blocksUtf8 = [] {
+    std::string text;
+    for (int i = 0; i < 26; ++i) text += "\u2588";
+    return text;
+  }();
+  std::vector<std::string> args = {"--title", "Elite", "--line", blocksUtf8};
+  for (int k = 2; k <= 29; ++k) args.insert(args.end(), {"--line", "Left " + std::to_string(k)});
+  args.insert(args.end(), {"--line", blocksUtf8, "--line", "Right"});
+  const std::vector<std::string> toPdf = [&] {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"-o", dir.path("two.pdf")});
+    return a;
+  }();
+  args.insert(args.end(), {"--draft", "-o", dir.path("two.png")});
+  ASSERT_TRUE(exited(run(toPdf), 0));
+  ASSERT_TRUE(exited(run(args), 0));
+  for (const bool pdf : {true, false}) {
+    SCOPED_TRACE(pdf ? "PDF" : "PNG");
+    const TwoColumnSheet sheet(
+        pdf ? pdfPageAt600Dpi(dir.path("two.pdf"), 1, dir.path("")) : PngImage(dir.path("two.png")),
+        pdf ? 600 : 300);
+    ASSERT_EQ(sheet.rules.size(), 4u);
+    ASSERT_EQ(sheet.edges.size(), 2u);
+    EXPECT_NEAR(sheet.millimetres(sheet.edges[1] - sheet.edges[0]), 116.84, 0.05);
+    EXPECT_NEAR(sheet.millimetres(sheet.rules[3] - sheet.rules[0]), 150.28, 0.05);
+    EXPECT_TRUE(sheet.clearBesideTheBars());
+    EXPECT_NEAR(sheet.millimetres(sheet.blocksSpan(0)), 26 * 25.4 / 12, 0.05) << "left column";
+    EXPECT_NEAR(sheet.millimetres(sheet.blocksSpan(28)), 26 * 25.4 / 12, 0.05) << "right column";
+  }
+}
 
 // A tray card and its front card through the real program: two sheets, the
 // front card 4.75 inches square with its bars unbroken and its texts
