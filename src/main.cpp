@@ -34,8 +34,9 @@ using namespace cdinsert;
 constexpr const char* kUsage =
     "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
+    "                [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed;\n"
     "       --front with any of them: each insert's front card too)\n";
 constexpr const char* kHelpStart =
@@ -53,6 +54,8 @@ constexpr const char* kHelpStart =
     "  --from FILE.csv  one insert per record: title,line1,...,line58 (- for stdin)\n"
     "  --tracks FILE    the title and track list of a cue sheet (.cue) or a\n"
     "                   playlist (.m3u, .m3u8); --title overrides the title\n"
+    "  --encoding NAME  the --from or --tracks file's encoding (any iconv name);\n"
+    "                   else UTF-8, or Windows-1252 for a file that is not UTF-8\n"
     "  --front          each insert's front card too, on a page after its tray card\n"
     "  --front-title TEXT, --front-performer TEXT\n"
     "                   the front card's title (the spine title, or a track list's\n"

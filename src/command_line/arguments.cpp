@@ -18,6 +18,7 @@ enum class Option {
   kLine,
   kFrom,
   kTracks,
+  kEncoding,
   kFrontTitle,
   kFrontPerformer,
   kPrinter,
@@ -29,7 +30,7 @@ struct OptionName {
   Option option;
 };
 
-constexpr std::array<OptionName, 11> kOptions{{
+constexpr std::array<OptionName, 12> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
     {"--front", Option::kFront},
@@ -37,6 +38,7 @@ constexpr std::array<OptionName, 11> kOptions{{
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
     {"--tracks", Option::kTracks},
+    {"--encoding", Option::kEncoding},
     {"--front-title", Option::kFrontTitle},
     {"--front-performer", Option::kFrontPerformer},
     {"--printer", Option::kPrinter},
@@ -68,6 +70,8 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       return once(options.from);
     case Option::kTracks:
       return once(options.tracks);
+    case Option::kEncoding:
+      return once(options.encoding);
     case Option::kFrontTitle:
       return once(options.frontTitle);
     case Option::kFrontPerformer:
@@ -104,6 +108,8 @@ std::string checkCombination(const InsertOptions& options) {
   if (options.from && (options.title || !options.lines.empty()))
     return "--from cannot be used with --title or --line";
   if (!options.title && !options.lines.empty()) return "--line needs --title";
+  if (options.encoding && !options.from && !options.tracks)
+    return "--encoding needs --from or --tracks";
   if (!options.front && options.frontTitle) return "--front-title needs --front";
   if (!options.front && options.frontPerformer) return "--front-performer needs --front";
   if (!options.title && !options.from && !options.tracks)

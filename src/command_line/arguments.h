@@ -17,6 +17,7 @@ struct InsertOptions {
   std::vector<std::string> lines;
   std::optional<std::string> from;            // a CSV file; "-" for standard input
   std::optional<std::string> tracks;          // a cue sheet or a playlist
+  std::optional<std::string> encoding;        // the --from or --tracks file's, when not UTF-8
   std::optional<std::string> frontTitle;      // the front card's title, for every insert
   std::optional<std::string> frontPerformer;  // the front card's performer, for every insert
   std::optional<std::string> printer;         // any form of CDINSERT_PRINTER

@@ -17,8 +17,8 @@
 #include "command_line/track_list.h"
 #include "errors/error_messages.h"
 #include "errors/refusal.h"
-#include "files/input_file.h"
 #include "print/printer_channel.h"
+#include "tracks/input_text.h"
 
 namespace cdinsert::command_line {
 
@@ -133,9 +133,9 @@ class InsertSource {
   void open() {
     if (front_) checkFront("", "", *front_);
     if (options_.tracks) {
-      only_ = trackInsert(*options_.tracks, options_.title, front_);
+      only_ = trackInsert(*options_.tracks, options_.title, options_.encoding, front_);
     } else if (options_.from) {
-      fileText_ = files::readWholeFile(*options_.from);
+      readCsv(*options_.from);
     } else {
       only_ = optionInsert(options_);
     }
@@ -148,6 +148,12 @@ class InsertSource {
   }
 
  private:
+  void readCsv(const std::string& path) {
+    tracks::InputText input = tracks::readInputFile(path, options_.encoding);
+    if (!input.notice.empty()) report(input.notice);
+    fileText_ = std::move(input.text);
+  }
+
   const InsertOptions& options_;
   PrintQuality quality_;
   std::optional<FrontRequest> front_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "errors/refusal.h"
+#include "os/message_text.h"
 #include "print/column_fill.h"
 #include "print/cover_rows.h"
 #include "print/insert.h"
@@ -10,10 +11,6 @@
 namespace cdinsert {
 
 namespace {
-
-std::string counted(std::size_t count, std::string_view what) {
-  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
-}
 
 bool holdsInLargeType(const std::vector<BodyEntry>& entries) {
   if (entries.size() > kBodyRows) return false;
@@ -68,10 +65,10 @@ std::vector<std::string> twoColumnRows(const std::vector<BodyEntry>& entries) {
   // Each entry, a track or a cover line, is one line of the card's list.
   if (fill.tooTall)
     throw errors::Refusal("line " + std::to_string(*fill.tooTall + 1) + ": " +
-                          counted(wrapped[*fill.tooTall].size(), "row") + "; a column holds " +
+                          os::counted(wrapped[*fill.tooTall].size(), "row") + "; a column holds " +
                           std::to_string(kBodyRows));
-  throw errors::Refusal(counted(fill.rowsNeeded, "row") + " for " +
-                        counted(entries.size(), "line") + "; a card holds " +
+  throw errors::Refusal(os::counted(fill.rowsNeeded, "row") + " for " +
+                        os::counted(entries.size(), "line") + "; a card holds " +
                         std::to_string(kTwoColumnRows));
 }
 
@@ -86,7 +83,7 @@ std::optional<int> titleSpacesFor(std::size_t length) {
 InsertLayout layOut(const Insert& insert) {
   const std::optional<int> titleSpaces = titleSpacesFor(insert.title.size());
   if (!titleSpaces)
-    throw errors::Refusal("the title: " + counted(insert.title.size(), "byte") + ", " +
+    throw errors::Refusal("the title: " + os::counted(insert.title.size(), "byte") + ", " +
                           std::to_string(kLongestTitle) + " at most");
   if (holdsInLargeType(insert.entries))
     return {*titleSpaces, Layout::kLargeType, largeTypeRows(insert.entries)};
