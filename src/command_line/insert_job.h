@@ -13,8 +13,8 @@ namespace cdinsert::command_line {
 // it has one, on a page of its own too; the end of the job once, after the
 // last. The job takes each insert of `inserts` as it goes (all checked good
 // before), and `progress` hears of each whose last byte (its front card's,
-// with one) the printer took. A printer failure raises its error, a break ends with
-// ProgramEnd.
+// with one) the printer took. A printer failure raises its error, a break
+// ends with ProgramEnd.
 void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& inserts,
                   ProgressLine& progress);
 

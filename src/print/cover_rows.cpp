@@ -48,8 +48,7 @@ std::string buildBodyRow(std::string_view text, Layout layout) {
   if (layout == Layout::kTwoColumns) {
     std::string elite(kEliteOn);
     elite += text;
-    elite.append(
-        2 * kColumnBytes + kColumnGap - std::min(text.size(), 2 * kColumnBytes + kColumnGap), ' ');
+    elite.append(kTwoColumnBytes - std::min(text.size(), kTwoColumnBytes), ' ');
     elite += kPicaOn;
     return framed(elite, 0);
   }
