@@ -23,7 +23,7 @@ enum class TrackFormat { kCueSheet, kPlaylist };
 // each by itself, unless `front` gives them.
 Insert discInsert(const tracks::Disc& disc, std::string_view name,
                   const std::optional<std::string>& title,
-                  const std::optional<FrontRequest>& front = std::nullopt);
+                  const std::optional<FrontRequest>& front);
 
 // The insert of the track list of `format` whose file (named `name`) holds
 // `bytes`, read as tracks::readInputText reads them without an encoding
@@ -39,6 +39,6 @@ Insert trackInsertFromText(std::string bytes, TrackFormat format, std::string_vi
 // read, or a list the readers or discInsert refuse.
 Insert trackInsert(const std::string& path, const std::optional<std::string>& title,
                    const std::optional<std::string>& encoding,
-                   const std::optional<FrontRequest>& front = std::nullopt);
+                   const std::optional<FrontRequest>& front);
 
 }  // namespace cdinsert::command_line

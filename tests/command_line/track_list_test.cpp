@@ -338,9 +338,9 @@ TEST(TrackList, TheFrontCardHasTheDiscsOwnTitleAndPerformer) {
 }
 
 TEST(TrackList, TheFileNameSaysTheFormat) {
-  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}, {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}, {}, {}); }).problem,
             "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}, {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}, {}, {}); }).problem,
             "cannot read /nonexistent/a.M3U8: No such file or directory");
 }
 
