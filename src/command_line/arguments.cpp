@@ -13,12 +13,15 @@ constexpr std::size_t kArgumentShown = 60;
 enum class Option {
   kDraft,
   kPreview,
+  kFront,
   kTimes,
   kTitle,
   kLine,
   kFrom,
   kTracks,
   kEncoding,
+  kFrontTitle,
+  kFrontPerformer,
   kPrinter,
   kOutput
 };
@@ -28,15 +31,18 @@ struct OptionName {
   Option option;
 };
 
-constexpr std::array<OptionName, 10> kOptions{{
+constexpr std::array<OptionName, 13> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
+    {"--front", Option::kFront},
     {"--times", Option::kTimes},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
     {"--tracks", Option::kTracks},
     {"--encoding", Option::kEncoding},
+    {"--front-title", Option::kFrontTitle},
+    {"--front-performer", Option::kFrontPerformer},
     {"--printer", Option::kPrinter},
     {"-o", Option::kOutput},
 }};
@@ -69,6 +75,10 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       return "";
     case Option::kEncoding:
       return once(options.encoding);
+    case Option::kFrontTitle:
+      return once(options.frontTitle);
+    case Option::kFrontPerformer:
+      return once(options.frontPerformer);
     case Option::kPrinter:
       return once(options.printer);
     case Option::kOutput:
@@ -82,6 +92,9 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kPreview:
       options.preview = true;
       return "";
+    case Option::kFront:
+      options.front = true;
+      return "";
     case Option::kTimes:
       options.times = true;
       return "";
@@ -90,7 +103,8 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
 }
 
 bool isFlag(Option option) {
-  return option == Option::kDraft || option == Option::kPreview || option == Option::kTimes;
+  return option == Option::kDraft || option == Option::kPreview || option == Option::kFront ||
+         option == Option::kTimes;
 }
 
 // The rules between options, once all are read.
@@ -104,6 +118,8 @@ std::string checkCombination(const InsertOptions& options) {
   if (!options.title && !options.lines.empty()) return "--line needs --title";
   if (options.encoding && !options.from && !tracks) return "--encoding needs --from or --tracks";
   if (options.times && !tracks) return "--times needs --tracks";
+  if (!options.front && options.frontTitle) return "--front-title needs --front";
+  if (!options.front && options.frontPerformer) return "--front-performer needs --front";
   if (!options.title && !options.from && !tracks) return "--title, --from or --tracks is needed";
   return "";
 }

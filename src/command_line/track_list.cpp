@@ -43,11 +43,11 @@ std::string trackLine(const tracks::Track& track, const tracks::Disc& disc) {
                                     : track.title);
 }
 
-// The readers keep no more tracks than a card has rows: one more is
-// counted, not kept, and refused.
+// The readers keep no more tracks than a card has rows in two columns: one
+// more is counted, not kept, and refused.
 tracks::Disc readDisc(std::string_view text, TrackFormat format, std::string_view name) {
-  if (format == TrackFormat::kPlaylist) return tracks::readPlaylist(text, name, kBodyRows);
-  return tracks::readCueSheet(text, name, kBodyRows).disc;
+  if (format == TrackFormat::kPlaylist) return tracks::readPlaylist(text, name, kTwoColumnRows);
+  return tracks::readCueSheet(text, name, kTwoColumnRows).disc;
 }
 
 // `text` as a title in code page 437 when it is one that prints.
@@ -82,7 +82,16 @@ void addTrackEntries(const tracks::Disc& disc, bool times, std::vector<BodyEntry
                          times && track.milliseconds ? trackTime(*track.milliseconds) : "");
 }
 
-// The insert of the discs, checked with the layout rule.
+// The front card: the disc's own title and performer; without a title of
+// the disc's, the spine title as given, else the disc's name.
+FrontText frontCard(const tracks::Disc& disc, const std::optional<std::string>& given,
+                    const FrontRequest& request) {
+  const std::string& title = !disc.title.empty() ? disc.title : given ? *given : disc.name;
+  return checkFront(title, disc.performer, request);
+}
+
+// The insert of the discs, checked with the layout rule; a set's spine
+// and front card are its first disc's.
 Insert checkedInsert(const std::vector<tracks::Disc>& discs, const TrackOptions& options) {
   Insert insert;
   insert.title = spineTitle(discs.front(), options.title);
@@ -91,6 +100,7 @@ Insert checkedInsert(const std::vector<tracks::Disc>& discs, const TrackOptions&
     addTrackEntries(discs[i], options.times, insert.entries);
   }
   layOut(insert);
+  if (options.front) insert.front = frontCard(discs.front(), options.title, *options.front);
   return insert;
 }
 
@@ -121,8 +131,8 @@ tracks::Disc readTrackList(const std::string& path, bool cue,
                            const std::optional<std::string>& encoding) {
   const tracks::InputText input = tracks::readInputFile(path, encoding);
   if (!input.notice.empty()) reportLine(std::string(kReportPrefix) + input.notice);
-  if (!cue) return tracks::readPlaylist(input.text, path, kBodyRows);
-  tracks::CueSheet sheet = tracks::readCueSheet(input.text, path, kBodyRows);
+  if (!cue) return tracks::readPlaylist(input.text, path, kTwoColumnRows);
+  tracks::CueSheet sheet = tracks::readCueSheet(input.text, path, kTwoColumnRows);
   tracks::addLastTrackLengths(sheet, tracks::besideCueSheet(path));
   return std::move(sheet.disc);
 }
@@ -135,23 +145,25 @@ Insert discsInsert(const std::vector<tracks::Disc>& discs, std::string_view name
 }
 
 Insert discInsert(const tracks::Disc& disc, std::string_view name,
-                  const std::optional<std::string>& title) {
-  return discsInsert({disc}, name, {title, std::nullopt, false});
+                  const std::optional<std::string>& title,
+                  const std::optional<FrontRequest>& front) {
+  return discsInsert({disc}, name, {title, std::nullopt, false, front});
 }
 
 Insert trackInsertFromText(std::string bytes, TrackFormat format, std::string_view name,
-                           const std::optional<std::string>& title) {
+                           const std::optional<std::string>& title,
+                           const std::optional<FrontRequest>& front) {
   const tracks::InputText input = tracks::readInputText(std::move(bytes), name, std::nullopt);
-  return discInsert(readDisc(input.text, format, name), name, title);
+  return discInsert(readDisc(input.text, format, name), name, title, front);
 }
 
 std::vector<tracks::Disc> readDiscs(const std::string& path,
                                     const std::optional<std::string>& encoding) {
-  if (isFolder(path)) return tracks::readAudioFolder(path, kBodyRows);
+  if (isFolder(path)) return tracks::readAudioFolder(path, kTwoColumnRows);
   const std::string extension = lowerExtension(path);
   if (extension == ".cue" || extension == ".m3u" || extension == ".m3u8")
     return {readTrackList(path, extension == ".cue", encoding)};
-  if (tracks::isAudioFileName(path)) return {tracks::readAudioFile(path, kBodyRows)};
+  if (tracks::isAudioFileName(path)) return {tracks::readAudioFile(path, kTwoColumnRows)};
   throw errors::Refusal(tracks::shownName(path) +
                         ": neither a cue sheet (.cue), a playlist (.m3u, .m3u8), a folder nor "
                         "an audio file");

@@ -73,14 +73,15 @@ void RenderPort::release(bool) {
   stopRenderer();
 }
 
-// A PNG job of several sheets names its first file and its last.
+// A PNG job of several sheets names its first file and its last: sheets,
+// not inserts, since an insert with its front card takes two.
 std::string RenderPort::deliveredLine() const {
   const std::string first = os::printable(outputPath_, kLongestPath);
   const std::string& lastFile = renderersLastFile();
   if (lastFile.empty() || lastFile == outputPath_)
     return "cdinsert: the insert is in " + first +
            "; print it at actual size (100 %), not \"fit to page\"";
-  return "cdinsert: the inserts are in " + first + " to " + os::printable(lastFile, kLongestPath) +
+  return "cdinsert: the sheets are in " + first + " to " + os::printable(lastFile, kLongestPath) +
          "; print them at actual size (100 %), not \"fit to page\"";
 }
 

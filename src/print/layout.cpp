@@ -1,10 +1,10 @@
 // The layout rule (see insert.h): which layout an insert takes, its body's
 // rows, and the title's spaces.
-#include <algorithm>
 #include <string>
 
 #include "errors/refusal.h"
 #include "os/message_text.h"
+#include "print/column_fill.h"
 #include "print/cover_rows.h"
 #include "print/insert.h"
 
@@ -40,6 +40,63 @@ std::vector<std::string> normalWidthRowsOf(const std::vector<BodyEntry>& entries
   return rows;
 }
 
+// Two columns: a row of each side by side, the left padded to its width.
+std::vector<std::string> twoColumnRowsOf(const TwoColumns& columns) {
+  std::vector<std::string> rows;
+  for (std::size_t k = 0; k < kBodyRows; ++k) {
+    std::string row = k < columns.left.size() ? columns.left[k] : "";
+    if (k >= columns.right.size()) {
+      rows.push_back(std::move(row));
+      continue;
+    }
+    row.resize(kColumnBytes + kColumnGap, ' ');
+    rows.push_back(row + columns.right[k]);
+  }
+  return rows;
+}
+
+// The entries' rows at a column's width, each entry's a group the columns
+// never split; an entry that heads the next (a set's disc row) joins its
+// group. `lines[g]` is the line of the card's list that group g ends with
+// (each entry but a heading, a track or a cover line, is one line).
+struct ColumnGroups {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::size_t> lines;
+};
+
+ColumnGroups columnGroups(const std::vector<BodyEntry>& entries) {
+  ColumnGroups groups;
+  std::vector<std::string> heading;
+  std::size_t lines = 0;
+  for (const BodyEntry& entry : entries) {
+    std::vector<std::string> rows = entryRows(entry, kColumnBytes);
+    heading.insert(heading.end(), rows.begin(), rows.end());
+    if (entry.keepWithNext) continue;
+    groups.rows.push_back(std::move(heading));
+    groups.lines.push_back(++lines);
+    heading.clear();
+  }
+  if (!heading.empty()) {
+    groups.rows.push_back(std::move(heading));
+    groups.lines.push_back(lines);
+  }
+  return groups;
+}
+
+// The third layout, or its refusal: what two columns cannot hold.
+std::vector<std::string> twoColumnRows(const std::vector<BodyEntry>& entries) {
+  const ColumnGroups groups = columnGroups(entries);
+  const ColumnFill fill = fillTwoColumns(groups.rows, kBodyRows);
+  if (fill.columns) return twoColumnRowsOf(*fill.columns);
+  if (fill.tooTall)
+    throw errors::Refusal("line " + std::to_string(groups.lines[*fill.tooTall]) + ": " +
+                          os::counted(groups.rows[*fill.tooTall].size(), "row") +
+                          "; a column holds " + std::to_string(kBodyRows));
+  throw errors::Refusal(os::counted(fill.rowsNeeded, "row") + " for " +
+                        os::counted(groups.lines.empty() ? 0 : groups.lines.back(), "line") +
+                        "; a card holds " + std::to_string(kTwoColumnRows));
+}
+
 }  // namespace
 
 std::optional<int> titleSpacesFor(std::size_t length) {
@@ -58,12 +115,7 @@ InsertLayout layOut(const Insert& insert) {
   const std::size_t rows = normalWidthRows(insert.entries);
   if (rows <= kBodyRows)
     return {*titleSpaces, Layout::kNormalWidth, normalWidthRowsOf(insert.entries)};
-  // A set's disc rows are rows, not tracks.
-  const auto tracks = std::count_if(insert.entries.begin(), insert.entries.end(),
-                                    [](const BodyEntry& entry) { return !entry.keepWithNext; });
-  throw errors::Refusal(os::counted(rows, "row") + " for " +
-                        os::counted(static_cast<std::size_t>(tracks), "track") + "; a card has " +
-                        std::to_string(kBodyRows));
+  return {*titleSpaces, Layout::kTwoColumns, twoColumnRows(insert.entries)};
 }
 
 }  // namespace cdinsert

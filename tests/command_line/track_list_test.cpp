@@ -214,18 +214,18 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        "d.cue: no audio track in it"},
       {"too many rows",
        kCue,
-       manyTracks(30),
+       manyTracks(59),
        {},
        "",
        {},
-       "d.cue: 30 tracks; a card holds 29 at most"},
+       "d.cue: 59 tracks; a card holds 58 at most"},
       {"wrapping makes too many",
        kCue,
-       kLongTitles + manyTracks(26).substr(30),
+       kLongTitles + manyTracks(53).substr(30),
        {},
        "",
        {},
-       "d.cue: 30 rows for 28 tracks; a card has 29"},
+       "d.cue: 59 rows for 55 lines; a card holds 58"},
       {"title too long",
        kCue,
        "TITLE \"" + std::string(45, 'T') + "\"\n" + manyTracks(1).substr(13),
@@ -264,6 +264,79 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
   }
 }
 
+TEST(TrackList, TheFrontCardHasTheDiscsOwnTitleAndPerformer) {
+  struct Case {
+    const char* what;
+    TrackFormat format;
+    std::string text;
+    std::optional<std::string> title;  // --title
+    FrontRequest front;
+    std::string frontTitle, frontPerformer, problem;
+  };
+  const std::string longPerformer = "PERFORMER \"" + std::string(57, 'P') + "\"\n";
+  const Case cases[] = {
+      {"each by itself", kCue, kMultiFile, {}, {}, "Surfer Rosa", "Pixies", ""},
+      {"code page 437", kCue, kCompilation, {}, {}, "Caf\x82 del Mar", "Various Artists", ""},
+      {"--title is the spine's only",
+       kCue,
+       kSingleFile,
+       "Pogues",
+       {},
+       "Rum Sodomy & the Lash",
+       "The Pogues",
+       ""},
+      {"overridden", kCue, kSingleFile, {}, {"Rum", "Shane"}, "Rum", "Shane", ""},
+      {"no disc title: the spine title",
+       kCue,
+       manyTracks(1).substr(13),
+       "Given",
+       {},
+       "Given",
+       "",
+       ""},
+      {"no disc title and no --title: the name",
+       kCue,
+       manyTracks(1).substr(13),
+       {},
+       {},
+       "disc",
+       "",
+       ""},
+      {"a playlist's name", kM3u, "#PLAYLIST:Road Trip\na.mp3\n", {}, {}, "Road Trip", "", ""},
+      {"a performer too long",
+       kCue,
+       longPerformer + manyTracks(1),
+       {},
+       {},
+       "",
+       "",
+       "/some/folder/disc.cue: the performer '" + std::string(57, 'P') +
+           "': 57 bytes in code page 437, 56 at most; give one with --front-performer"},
+      {"a performer too long, overridden",
+       kCue,
+       longPerformer + manyTracks(1),
+       {},
+       {{}, "P"},
+       "Many",
+       "P",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const Insert insert =
+          trackInsertFromText(c.text, c.format, "/some/folder/disc.cue", c.title, c.front);
+      EXPECT_EQ(c.problem, "");
+      EXPECT_EQ(insert.front, (FrontText{c.frontTitle, c.frontPerformer}));
+    } catch (const errors::Refusal& refusal) {
+      EXPECT_EQ(refusal.what(), c.problem);
+    }
+  }
+  EXPECT_EQ(trackInsertFromText(longPerformer + manyTracks(1), kCue, "d.cue", {}).front,
+            std::nullopt)
+      << "no front card, no limit";
+}
+
 TEST(TrackList, TheFileNameSaysTheFormat) {
   EXPECT_EQ(checked([] { return trackInsert({"list.txt"}, {}); }).problem,
             "list.txt: neither a cue sheet (.cue), a playlist (.m3u, .m3u8), a folder nor an "
@@ -293,14 +366,14 @@ TEST(TrackList, RipsMakeOneCard) {
   } cases[] = {
       {"a folder whose performers differ",
        {rip("formats/flac")},
-       {std::nullopt, std::nullopt, true},
+       {std::nullopt, std::nullopt, true, std::nullopt},
        "Doolittle",
        {{"01 Pixies - Debaser", "0:01"},
         {"02 Pixies - Wave of Mutilation", "0:01"},
         {"03 Frank Black - Here Comes Your Man", "0:01"}}},
       {"a folder of two discs",
        {rip("set")},
-       {std::nullopt, std::nullopt, true},
+       {std::nullopt, std::nullopt, true, std::nullopt},
        "Fleetwood Mac - Rumours (Live)",
        {disc(1),
         {"01 Second Hand News", "0:01"},
@@ -312,7 +385,7 @@ TEST(TrackList, RipsMakeOneCard) {
         {"03 The Chain", "0:01"}}},
       {"an image and a cue sheet, a set of two",
        {rip("image.flac"), rip("beside/disc.cue")},
-       {"Two", std::nullopt, true},
+       {"Two", std::nullopt, true, std::nullopt},
        "Two",
        {disc(1),
         {"01 Bone Machine", "0:01"},
@@ -324,7 +397,7 @@ TEST(TrackList, RipsMakeOneCard) {
         {"03"}}},
       {"times from a cue sheet's positions, 75 frames a second",
        {rip("times.cue")},
-       {std::nullopt, std::nullopt, true},
+       {std::nullopt, std::nullopt, true, std::nullopt},
        "Times",
        {{"01", "4:33"},     // 04:33:16 is 273.21 s
         {"02", "4:27"},     // 08:59:74 less 04:33:16, 266.77 s
@@ -334,7 +407,7 @@ TEST(TrackList, RipsMakeOneCard) {
         {"06"}}},           // its FILE is not beside the sheet
       {"times from a playlist's #EXTINF seconds above 0",
        {rip("playlist.m3u8")},
-       {std::nullopt, std::nullopt, true},
+       {std::nullopt, std::nullopt, true, std::nullopt},
        "playlist",
        {{"01 Debaser", "3:20"}, {"02 Gigantic"}, {"03 Live at the BBC", "1:02:07"}}},
       {"no times without --times",
@@ -352,6 +425,8 @@ TEST(TrackList, RipsMakeOneCard) {
 }
 
 TEST(TrackList, RipsRefusedNameWhatIsWrong) {
+  std::string nineSets = rip("set");
+  for (int i = 1; i < 9; ++i) nineSets += ", " + rip("set");
   const struct {
     std::vector<std::string> sources;
     std::string problem;
@@ -360,10 +435,9 @@ TEST(TrackList, RipsRefusedNameWhatIsWrong) {
        rip("plain.flac") + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
            std::string(CDINSERT_RIPS) + ") to list the folder's files"},
       {{rip("empty")}, rip("empty") + ": no audio file in it or its folders"},
-      // Each source named; the disc rows count as rows, not as tracks.
-      {{rip("set"), rip("set"), rip("set"), rip("set"), rip("set")},
-       rip("set") + ", " + rip("set") + ", " + rip("set") + ", " + rip("set") + ", " + rip("set") +
-           ": 40 rows for 30 tracks; a card has 29"},
+      // Each source named; the disc rows count as rows, not as lines.
+      {std::vector<std::string>(9, rip("set")),
+       nineSets + ": 81 rows for 54 lines; a card holds 58"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(checked([&] { return trackInsert(c.sources, {}); }).problem, c.problem);

@@ -109,9 +109,34 @@ TEST(LayoutRule, TheLayoutIsChosenWithTheTimesInPlace) {
   EXPECT_EQ(inNormal.layout, Layout::kNormalWidth);
   EXPECT_EQ(inNormal.rows.back(), std::string(18, 'L') + std::string(22, ' ') + "4:33");
 
+  // 40 bytes and a time take two rows at 44 bytes, and at 26 (21 bytes
+  // beside the time, 19 after three spaces): 30 of them fill no card.
   Insert wrapping = insertOf({});
   wrapping.entries.assign(15, BodyEntry(std::string(40, 'W'), "4:33"));
-  EXPECT_EQ(refusalOf(wrapping), "30 rows for 15 tracks; a card has 29");
+  const InsertLayout inColumns = layOut(wrapping);
+  EXPECT_EQ(inColumns.layout, Layout::kTwoColumns);
+  EXPECT_EQ(inColumns.rows.front(),
+            std::string(21, 'W') + " 4:33  " + std::string(21, 'W') + " 4:33");
+  wrapping.entries.resize(30, wrapping.entries.front());
+  EXPECT_EQ(refusalOf(wrapping), "62 rows for 30 lines; a card holds 58");
+}
+
+// A set's disc row stays with the disc's first track: one that would end
+// the left column starts the right one with it. Disc rows are no lines.
+TEST(LayoutRule, ADiscRowStaysWithItsFirstTrack) {
+  Insert set = insertOf(std::vector<std::string>(28, "t"));
+  set.entries.emplace_back("Disc 2", "", true);
+  set.entries.emplace_back("u", "0:07");
+  const InsertLayout laidOut = layOut(set);
+  ASSERT_EQ(laidOut.layout, Layout::kTwoColumns);
+  EXPECT_EQ(laidOut.rows[0], "t" + std::string(27, ' ') + "Disc 2");
+  EXPECT_EQ(laidOut.rows[1], "t" + std::string(27, ' ') + "u" + std::string(21, ' ') + "0:07");
+  EXPECT_EQ(laidOut.rows[28], "") << "the left column's last row stays empty";
+
+  Insert full = insertOf(std::vector<std::string>(57, "t"));
+  full.entries.emplace_back("Disc 3", "", true);
+  full.entries.emplace_back("u");
+  EXPECT_EQ(refusalOf(full), "60 rows for 58 lines; a card holds 58");
 }
 
 TEST(LayoutRule, TheFirstLayoutThatHoldsEveryEntry) {
@@ -135,11 +160,24 @@ TEST(LayoutRule, TheFirstLayoutThatHoldsEveryEntry) {
 }
 
 TEST(LayoutRule, AnInsertNoLayoutHoldsIsRefusedWithTrueCounts) {
-  EXPECT_EQ(refusalOf(insertOf(std::vector<std::string>(30, "x"))),
-            "30 rows for 30 tracks; a card has 29");
+  EXPECT_EQ(refusalOf(insertOf(std::vector<std::string>(59, "x"))),
+            "59 rows for 59 lines; a card holds 58");
+  EXPECT_EQ(refusalOf(insertOf(std::vector<std::string>(58, "x"))), "") << "58 rows fit";
+  // 58 rows, but the two rows of the 29th line cannot share the left
+  // column's last row: its foot stays empty, and the right column is one
+  // row short.
+  std::vector<std::string> straddling(57, "x");
+  straddling[28] = std::string(27, 'w');
+  EXPECT_EQ(refusalOf(insertOf(straddling)), "59 rows for 57 lines; a card holds 58");
+  // At 26 bytes, then 23 a continued row: 670 bytes make 29 rows, a
+  // column's worth, and 671 make 30.
+  std::vector<std::string> tall(29, "a");
+  tall.push_back(std::string(670, 'x'));
+  EXPECT_EQ(refusalOf(insertOf(tall)), "") << "a column's worth";
+  tall.back().push_back('x');
+  EXPECT_EQ(refusalOf(insertOf(tall)), "line 30: 30 rows; a column holds 29");
   EXPECT_EQ(refusalOf(insertOf({std::string(29 * 41 + 4, 'x')})),
-            "30 rows for 1 track; a card has 29");
-  EXPECT_EQ(refusalOf(insertOf({std::string(29 * 41 + 3, 'x')})), "") << "29 rows fit";
+            "line 1: 52 rows; a column holds 29");
   EXPECT_EQ(refusalOf(insertOf({}, std::string(45, 'T'))), "the title: 45 bytes, 44 at most");
 }
 
