@@ -7,10 +7,11 @@ whole process through bench_measured_run, pinned to one CPU, in alternating
 pairs, and its CPU time (user and system) compared:
 
 - with TagLib in a plain loop over the same files (bench_plain_tags: the
-  least that reading those tags costs), for the 29 a card holds, its card
+  least that reading those tags costs), for the 58 a card holds (in two
+  columns), its card
   printed to a file; and what the tags cost each (the job less a cue sheet
   job of the same tracks, the loop less the loop over an empty folder);
-- with one --tracks cue sheet job of the same 29 tracks;
+- with one --tracks cue sheet job of the same 58 tracks;
 - for 99 files, which no card holds, with the plain loop over all of them:
   the job stops at the first file past the card's tracks.
 """
@@ -23,7 +24,7 @@ import subprocess
 import tempfile
 
 ROUNDS = 11
-FILES, CARD_FILES = 99, 29
+FILES, CARD_FILES = 99, 58
 MEASURED = None  # bench_measured_run
 
 

@@ -689,10 +689,10 @@ HOW = """\
   three run through `bench_measured_run`, pinned to one CPU, in turn, once to
   warm the caches and then {wrap_rounds} times; the time a byte of each large
   one is its median wall time less the 2 KiB one's, over its size.
-- **Folders of tagged files** (`rips_bench.py`): folders of 29 and of 99
+- **Folders of tagged files** (`rips_bench.py`): folders of 58 and of 99
   FLAC files (a second of silence each, made by `flac` with TITLE, ARTIST,
   ALBUMARTIST, ALBUM, TRACKNUMBER and DISCNUMBER), and a cue sheet of the same
-  29 tracks. `cdinsert --tracks FOLDER --times -o card.prn` runs as a whole
+  58 tracks. `cdinsert --tracks FOLDER --times -o card.prn` runs as a whole
   process through `bench_measured_run`, pinned to one CPU, against
   `bench_plain_tags FOLDER`, a plain C++ loop that reads the same tags and
   lengths of every file with TagLib's FileRef (the least it can cost), and
