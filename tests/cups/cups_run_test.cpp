@@ -242,8 +242,9 @@ TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
       << run.err;
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(static_cast<std::size_t>(std::count(job.begin(), job.end(), '\f')), kInserts);
-  // The program itself (under AddressSanitizer some 40 MB) and not the job.
-  EXPECT_LT(run.peakKilobytes, 48 << 10);
+  // The program itself (under AddressSanitizer some 43 MB, 3 of them
+  // TagLib's library and what it sets up at start) and not the job.
+  EXPECT_LT(run.peakKilobytes, 56 << 10);
 }
 
 struct SetUpFault {
