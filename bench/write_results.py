@@ -53,8 +53,12 @@ WHY = {
         "program sets on the same terminal is given beside it. Could improve: link "
         "libstdc++ statically, or do less before the first paint (src/main.cpp)."),
     "rss": (
-        "Resident memory is mostly the pages of libstdc++ and libc the program touches. "
-        "Could improve: link libstdc++ statically with garbage collection of sections."),
+        "Resident memory is mostly the pages of libstdc++ and libc the program touches, and "
+        "since --tracks reads folders, TagLib's: Debian's libtag.so is linked with BIND_NOW, "
+        "so every run, the dialogue's too, maps it and resolves all its symbols at start "
+        "(some 650 kB of libtag and 570 kB more of libstdc++ touched; src/tracks/CMakeLists.txt). "
+        "Could improve: read tags through a module loaded on first use, as the CUPS module "
+        "is (src/tracks/tagged_file.cpp is TagLib's only user)."),
     "size": (
         "Something large has been linked into cdinsert (src/CMakeLists.txt); the virtual "
         "printer's renderer belongs in cdinsert-render."),
