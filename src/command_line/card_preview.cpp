@@ -1,5 +1,6 @@
 #include "command_line/card_preview.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,10 +44,17 @@ uint8_t PreviewPort::endJob() {
   return kStatusReady;
 }
 
+// Standard output may be a pipe another program left non-blocking: a full
+// pipe is waited for, as a blocking one would be.
 void PreviewPort::write(const std::string& text) {
   for (std::size_t at = 0; at < text.size() && writeError_ == 0;) {
     const ssize_t written = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
     if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd out{STDOUT_FILENO, POLLOUT, 0};
+      ::poll(&out, 1, -1);
+      continue;
+    }
     if (written <= 0) writeError_ = written < 0 ? errno : EIO;
     if (written > 0) at += static_cast<std::size_t>(written);
   }

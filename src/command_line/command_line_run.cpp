@@ -1,5 +1,6 @@
 #include "command_line/command_line_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@
 namespace cdinsert::command_line {
 
 namespace {
+
+constexpr std::size_t kNameShown = 200;
 
 void report(const std::string& line) {
   reportLine(std::string(kReportPrefix) + line);
@@ -118,6 +121,21 @@ int previewJob(InsertReading inserts, bool draft, std::size_t total) {
   return kFailedStatus;
 }
 
+// The input file that the run's output file is (the same device and inode),
+// or "" when it is none of them: writing it would replace the input.
+std::string inputWrittenOver(const InsertOptions& options, const char* printerSetting) {
+  const std::string output = outputFileOf(options, printerSetting);
+  struct stat out {};
+  if (output.empty() || ::stat(output.c_str(), &out) != 0) return "";
+  for (const auto& input : {options.from, options.tracks}) {
+    struct stat in {};
+    if (input && *input != "-" && ::stat(input->c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino)
+      return *input;
+  }
+  return "";
+}
+
 // The reading of a run's inserts, made again for each pass over them.
 class InsertSource {
  public:
@@ -150,6 +168,11 @@ class InsertSource {
 }  // namespace
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
+  if (const std::string input = inputWrittenOver(options, printerSetting); !input.empty())
+    return reportProblems(Problems("the output " +
+                                   os::printable(outputFileOf(options, printerSetting), kNameShown) +
+                                   " is the input file " + os::printable(input, kNameShown) +
+                                   "; write the insert to another file"));
   InsertSource source(options);
   if (const std::string problem = source.open(); !problem.empty())
     return reportProblems(Problems(problem));

@@ -21,6 +21,14 @@ ports::PortChoice refused(std::string message) {
   return {nullptr, "cdinsert: " + std::move(message)};
 }
 
+// The setting that -o FILE stands for.
+std::string outputSetting(const std::string& path) {
+  const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
+                     : endsWithIgnoringCase(path, ".png") ? "png:"
+                                                          : "file:";
+  return form + path;
+}
+
 ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
   if (path.empty()) return refused("-o needs a file name");
   if (path == "-") {
@@ -28,13 +36,25 @@ ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
       return refused("-o -: standard output is a terminal; send it to a file or a pipe");
     return {ports::standardOutputPort(stdoutFd), ""};
   }
-  const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
-                     : endsWithIgnoringCase(path, ".png") ? "png:"
-                                                          : "file:";
-  return ports::choosePrinterPort((form + path).c_str());
+  return ports::choosePrinterPort(outputSetting(path).c_str());
 }
 
 }  // namespace
+
+std::string outputFileOf(const InsertOptions& options, const char* setting) {
+  std::string chosen;
+  if (options.output) {
+    if (*options.output == "-" || options.output->empty()) return "";
+    chosen = outputSetting(*options.output);
+  } else if (options.printer) {
+    chosen = *options.printer;
+  } else if (setting) {
+    chosen = setting;
+  }
+  for (const std::string_view form : {"file:", "pdf:", "png:"})
+    if (chosen.starts_with(form)) return chosen.substr(form.size());
+  return "";
+}
 
 ports::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
   if (options.output) return outputPort(*options.output, stdoutFd);

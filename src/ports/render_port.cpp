@@ -97,13 +97,16 @@ void RenderPort::release(bool) {
   process_.stop();
 }
 
-// A PNG job of several sheets names its first file and its last.
+// A job of several inserts counts them; a PNG job of several sheets names
+// its first file and its last.
 std::string RenderPort::deliveredLine() const {
-  const std::string first = os::printable(outputPath_, kLongestPath);
-  if (lastFile_.empty() || lastFile_ == outputPath_)
-    return "cdinsert: the insert is in " + first +
+  std::string files = os::printable(outputPath_, kLongestPath);
+  if (!lastFile_.empty() && lastFile_ != outputPath_)
+    files += " to " + os::printable(lastFile_, kLongestPath);
+  if (inserts() <= 1)
+    return "cdinsert: the insert is in " + files +
            "; print it at actual size (100 %), not \"fit to page\"";
-  return "cdinsert: the inserts are in " + first + " to " + os::printable(lastFile_, kLongestPath) +
+  return "cdinsert: the " + std::to_string(inserts()) + " inserts are in " + files +
          "; print them at actual size (100 %), not \"fit to page\"";
 }
 

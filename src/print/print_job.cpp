@@ -50,6 +50,7 @@ void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& 
                 int titleSpaces) {
   const std::string titleRow = buildTitleRow(request.titleText.view(), titleSpaces);
   const BodyWidth bodyWidth = bodyWidthFor(request);
+  printer.printerBeginInsert(request.titleText.view());
   sendCodeLine(printer, kEighthInchSpacing);
   sendLine(printer, kTopCutLine);
   sendLine(printer, titleRow);

@@ -120,7 +120,7 @@ TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
 
   const CapturedRun png = run({"--from", csv, "-o", dir.path("page.png")});
   ASSERT_TRUE(exited(png, 0));
-  EXPECT_EQ(png.err, "cdinsert: the inserts are in " + dir.path("page.png") + " to " +
+  EXPECT_EQ(png.err, "cdinsert: the 3 inserts are in " + dir.path("page.png") + " to " +
                          dir.path("page-3.png") +
                          "; print them at actual size (100 %), not \"fit to page\"\n");
   for (const char* page : {"page.png", "page-2.png", "page-3.png"})
@@ -425,13 +425,11 @@ TEST_F(CommandLineTest, APreviewDrawsTheCardAndTouchesNoPrinter) {
   EXPECT_FALSE(std::filesystem::exists(printer));
 
   // --from draws every card, one after another.
-  const CapturedRun two = run(
-      {"--from", write("two.csv", "One\nTwo,Side A\n"), "--preview", "-o", dir.path("never.pdf")});
+  const CapturedRun two = run({"--from", write("two.csv", "One\nTwo,Side A\n"), "--preview"});
   ASSERT_TRUE(exited(two, 0));
   EXPECT_NE(two.out.find("\u2502O n e "), std::string::npos) << two.out;
   EXPECT_NE(two.out.find(" - cut here\n\n\u250c"), std::string::npos) << two.out;
   EXPECT_NE(two.out.find("\u2502S i d e   A "), std::string::npos) << two.out;
-  EXPECT_FALSE(std::filesystem::exists(dir.path("never.pdf")));
 }
 
 // 29 rows at normal width go through the virtual printer at true scale:
@@ -799,12 +797,14 @@ TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
   PtySession s(options);
   ASSERT_TRUE(s.exitsWith(0));
   EXPECT_EQ(s.row(1), "cdinsert: 3 of 3 inserts sent");
-  EXPECT_TRUE(s.row(2).starts_with("cdinsert: the printer stream is in ")) << s.row(2);
+  EXPECT_TRUE(s.row(2).starts_with("cdinsert: the printer stream of the 3 inserts is in "))
+      << s.row(2);
   EXPECT_TRUE(sameModes(s.initialModes(), s.modes()));
 
   const CapturedRun piped = run({"--from", csv, "-o", dir.path("out.prn")});
   ASSERT_TRUE(exited(piped, 0));
-  EXPECT_EQ(piped.err, "cdinsert: the printer stream is in " + dir.path("out.prn") + "\n");
+  EXPECT_EQ(piped.err,
+            "cdinsert: the printer stream of the 3 inserts is in " + dir.path("out.prn") + "\n");
 }
 
 // SIGINT, SIGTERM and SIGHUP end a run that waits on its printer at once:

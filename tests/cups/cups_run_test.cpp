@@ -185,7 +185,7 @@ TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
   ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
       << describeStatus(run.status) << "\n"
       << run.err;
-  EXPECT_EQ(run.err, "cdinsert: job 1 on q: printed\n");
+  EXPECT_EQ(run.err, "cdinsert: job 1 on q: 4 inserts printed\n");
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
   // Looked at every 200 ms or so all the while, not as fast as the scheduler answers.
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CupsRun, AFatalSignalWhileThePdfIsRenderedLeavesNoFolder) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
-  ASSERT_TRUE(cupsd.addQueue("p", "take", true));
+  ASSERT_TRUE(cupsd.addQueue("p", "take", QueueDriver::kPdf));
   const std::string temporaries = cupsd.folder() + "/tmp";
   std::filesystem::create_directory(temporaries);
   // Enough inserts that the rendering lasts while the test looks for it.
@@ -340,7 +340,7 @@ TEST_P(CupsPaper, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
   const PaperCase& c = GetParam();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
-  ASSERT_TRUE(cupsd.addQueue("p", "take", true));
+  ASSERT_TRUE(cupsd.addQueue("p", "take", QueueDriver::kPdf));
   std::vector<std::string> env =
       withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", std::string("LC_PAPER=") + c.locale});
   if (std::string(c.locale) != "C") {
