@@ -169,10 +169,10 @@ class InsertSource {
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   if (const std::string input = inputWrittenOver(options, printerSetting); !input.empty())
-    return reportProblems(Problems("the output " +
-                                   os::printable(outputFileOf(options, printerSetting), kNameShown) +
-                                   " is the input file " + os::printable(input, kNameShown) +
-                                   "; write the insert to another file"));
+    return reportProblems(
+        Problems("the output " + os::printable(outputFileOf(options, printerSetting), kNameShown) +
+                 " is the input file " + os::printable(input, kNameShown) +
+                 "; write the insert to another file"));
   InsertSource source(options);
   if (const std::string problem = source.open(); !problem.empty())
     return reportProblems(Problems(problem));

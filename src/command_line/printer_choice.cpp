@@ -5,7 +5,6 @@
 #include <cctype>
 #include <string>
 
-
 namespace cdinsert::command_line {
 
 namespace {

@@ -36,8 +36,7 @@ std::string wrongRouteText(ports::CupsDocument document, const std::string& queu
            " is a raw queue, which would hand the PDF to the printer as it is: "
            "CDINSERT_PRINTER=cups:" +
            queue + " prints on it";
-  return "queue " + queue + " has a driver for " +
-         os::printable(makeAndModel, kModelShown) +
+  return "queue " + queue + " has a driver for " + os::printable(makeAndModel, kModelShown) +
          ", not an ESC/P printer, which would not print the raw ESC/P stream: "
          "CDINSERT_PRINTER=print:" +
          queue + " prints on it";

@@ -44,8 +44,8 @@ void FilePort::release(bool) {
 std::string FilePort::deliveredLine() const {
   const std::size_t held = inserts();
   return "cdinsert: the printer stream" +
-         (held > 1 ? " of the " + std::to_string(held) + " inserts" : std::string()) +
-         " is in " + os::printable(path_, kLongestPath);
+         (held > 1 ? " of the " + std::to_string(held) + " inserts" : std::string()) + " is in " +
+         os::printable(path_, kLongestPath);
 }
 
 }  // namespace cdinsert::ports

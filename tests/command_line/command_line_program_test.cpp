@@ -996,5 +996,130 @@ INSTANTIATE_TEST_SUITE_P(
                     SameAnswers{"EmptyTitleNoLines", "y", "", {}}),
     CaseName());
 
+// One run: what it is given and what it must answer. Every run leaves
+// keep.csv as it was and writes no never.pdf.
+struct EdgeCase {
+  const char* name;
+  std::vector<std::string> args;  // "DIR/" stands for the test's folder
+  int status;
+  std::vector<std::string> told;  // parts of standard error, in order
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct CommandLineEdge : CommandLineTest, testing::WithParamInterface<EdgeCase> {};
+
+// Names and texts quoted in messages never carry control characters or
+// bytes that are not UTF-8 to the terminal; an output that is an input is
+// refused before anything is written; a preview prints nothing.
+TEST_P(CommandLineEdge, RefusesOrPrintsAsTold) {
+  const EdgeCase& c = GetParam();
+  const std::string keep = "Summer Mix,Side A\n";
+  write("keep.csv", keep);
+  write("two.csv", "One\nTwo\n");
+  const std::string track = "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  write("same.cue", "TITLE \"Album\"\n" + track);
+  write("control.cue",
+        "TITLE \"A\xc2\x9d"
+        "B\xc2\x9c\"\n" +
+            track);
+  ASSERT_EQ(link(dir.path("keep.csv").c_str(), dir.path("linked.prn").c_str()), 0);
+  std::vector<std::string> args;
+  for (std::string arg : c.args) {
+    if (arg.starts_with("DIR/")) arg = dir.path(arg.substr(4));
+    if (arg.starts_with("file:DIR/")) arg = "file:" + dir.path(arg.substr(9));
+    args.push_back(arg);
+  }
+  const CapturedRun r = run(args);
+  EXPECT_TRUE(exited(r, c.status));
+  std::size_t at = 0;
+  for (const std::string& part : c.told) {
+    at = r.err.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << " in " << r.err;
+  }
+  for (const char byte : r.err + r.out) {
+    const auto b = static_cast<unsigned char>(byte);
+    EXPECT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int(b) << " in " << r.err;
+  }
+  EXPECT_EQ(r.err.find("\xc2\x9d"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x9b'), std::string::npos) << r.err;
+  std::ifstream file(dir.path("keep.csv"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), keep);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("never.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CommandLineEdge,
+    testing::Values(
+        EdgeCase{"ControlByteInAFileName",
+                 {"--from", "DIR/bad\x9b\x01name.csv"},
+                 kInvalid,
+                 {"cannot read ", "/bad??name.csv: No such file or directory"}},
+        EdgeCase{"C1ControlsInACueSheetTitle",
+                 {"--tracks", "DIR/control.cue", "--preview"},
+                 kInvalid,
+                 {"the title 'A?B?'", "(U+009D) is a control character"}},
+        EdgeCase{"C1ControlInATitle",
+                 {"--title", "Mix\xc2\x9b", "--preview"},
+                 kInvalid,
+                 {"--title: character 4 (U+009B) is a control character"}},
+        EdgeCase{"InvalidUtf8InAnOptionsName",
+                 {"--no\xff\xc2", "x"},
+                 kInvalid,
+                 {"unknown option '--no?"
+                  "?'"}},
+        EdgeCase{"OutputIsTheCsvInput",
+                 {"--from", "DIR/keep.csv", "-o", "DIR/keep.csv"},
+                 kInvalid,
+                 {"the output ", "keep.csv is the input file ", "keep.csv", "nothing printed"}},
+        EdgeCase{"OutputIsTheCsvInputByAnotherName",
+                 {"--from", "DIR/keep.csv", "--printer", "file:DIR/linked.prn"},
+                 kInvalid,
+                 {"the output ", "linked.prn is the input file ", "keep.csv"}},
+        EdgeCase{"OutputIsTheCueSheet",
+                 {"--tracks", "DIR/same.cue", "-o", "DIR/same.cue"},
+                 kInvalid,
+                 {"same.cue is the input file "}},
+        EdgeCase{"PreviewWithAnOutputFile",
+                 {"--title", "T", "--preview", "-o", "DIR/never.pdf"},
+                 kInvalid,
+                 {"-o cannot be used with --preview: a preview prints nothing"}},
+        EdgeCase{"PreviewWithAPrinter",
+                 {"--title", "T", "--preview", "--printer", "pdf:DIR/never.pdf"},
+                 kInvalid,
+                 {"--printer cannot be used with --preview: a preview prints nothing"}},
+        EdgeCase{"SeveralInsertsInOnePdf",
+                 {"--from", "DIR/two.csv", "-o", "DIR/two.pdf"},
+                 0,
+                 {"cdinsert: the 2 inserts are in ", "two.pdf; print them at actual size"}}),
+    CaseName());
+
+// A preview waits for a pipe that another program left non-blocking, as
+// `-o -` does, and writes every card.
+TEST_F(CommandLineTest, APreviewWaitsForANonBlockingPipe) {
+  const std::string csv = write("many.csv", manyInserts(100));
+  const CapturedRun whole = run({"--from", csv, "--preview"});
+  ASSERT_TRUE(exited(whole, 0));
+  ASSERT_GT(whole.out.size(), 200'000u);  // far more than a pipe holds
+  // The reader starts late, so that the pipe is full and a write would block.
+  const CapturedRun piped = runWithoutTerminal(
+      {"/usr/bin/python3", "-c",
+       "import fcntl, os, subprocess, sys, time\n"
+       "r, w = os.pipe()\n"
+       "fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)\n"
+       "p = subprocess.Popen(sys.argv[1:], stdout=w)\n"
+       "os.close(w)\n"
+       "time.sleep(0.3)\n"
+       "data = b''.join(iter(lambda: os.read(r, 65536), b''))\n"
+       "sys.stdout.buffer.write(data)\n"
+       "sys.exit(p.wait())\n",
+       kProgram, "--from", csv, "--preview"});
+  ASSERT_TRUE(exited(piped, 0));
+  EXPECT_EQ(piped.out.size(), whole.out.size());
+  EXPECT_TRUE(piped.out == whole.out);
+}
+
 }  // namespace
 }  // namespace cdinsert::test

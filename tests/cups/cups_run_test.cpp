@@ -171,6 +171,21 @@ TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
   EXPECT_NE(cupsd.pendingJobs("q"), "");
 }
 
+// A job that failed is cancelled: the closing count says none of it was
+// sent, however whole it reached the scheduler.
+TEST(CupsRun, ACommandLineJobCancelledAfterItsDeadlineCountsNothingSent) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "offline"));
+  const CapturedRun run = runWithoutTerminal({kProgram, "--title", "Title", "--printer", "cups:q"},
+                                             withCupsd(cupsd, {"CDINSERT_CUPS_DEADLINE=1"}));
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
+  EXPECT_EQ(WEXITSTATUS(*run.status), 3) << run.err;
+  EXPECT_NE(run.err.find("the job was cancelled\n"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("cdinsert: 0 of 1 insert sent before the failure\n")) << run.err;
+  EXPECT_EQ(cupsd.pendingJobs("q"), "");
+}
+
 // The watch deadline is one insert's: a job of several, which a dot-matrix
 // printer takes an insert at a time, has it for each of them.
 TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {

@@ -150,8 +150,7 @@ void PrivateCupsd::writeFiles() {
   writeText(folder_ + "/bin/backend/fake", kBackend, 0755);
   writeText(folder_ + "/pdf.ppd", kPdfPpd);
   std::string writer = kPdfPpd;
-  for (const std::string_view name :
-       {"*ShortNickName: \"", "*NickName: \"", "*ModelName: \""}) {
+  for (const std::string_view name : {"*ShortNickName: \"", "*NickName: \"", "*ModelName: \""}) {
     const std::size_t at = writer.find(name) + name.size();
     writer.replace(at, writer.find('"', at) - at, "Generic CUPS-PDF Printer (w/ options)");
   }
