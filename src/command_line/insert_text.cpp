@@ -24,16 +24,16 @@ bool shownByNumberOnly(char32_t c) {
 }
 
 std::string characterName(std::string_view text, const cp437::Cp437Text& converted) {
-  std::string name = "character " + std::to_string(converted.character);
-  if (converted.fault == cp437::Cp437Fault::kNotInCodePage &&
-      !shownByNumberOnly(converted.codePoint)) {
+  const cp437::TextCharacter& first = converted.first;
+  std::string name = "character " + std::to_string(first.character);
+  if (converted.fault == cp437::Cp437Fault::kNotInCodePage && !shownByNumberOnly(first.codePoint)) {
     std::size_t length = 1;
-    while (converted.byteOffset - 1 + length < text.size() &&
-           (static_cast<unsigned char>(text[converted.byteOffset - 1 + length]) & 0xC0) == 0x80)
+    while (first.byteOffset - 1 + length < text.size() &&
+           (static_cast<unsigned char>(text[first.byteOffset - 1 + length]) & 0xC0) == 0x80)
       ++length;
-    name += " '" + std::string(text.substr(converted.byteOffset - 1, length)) + "'";
+    name += " '" + std::string(text.substr(first.byteOffset - 1, length)) + "'";
   }
-  return name + " (" + codePointName(converted.codePoint) + ")";
+  return name + " (" + codePointName(first.codePoint) + ")";
 }
 
 }  // namespace
@@ -43,7 +43,7 @@ std::string toCodePage437(std::string_view text, std::size_t longest, const std:
   const cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   switch (converted.fault) {
     case cp437::Cp437Fault::kInvalidUtf8:
-      return name + ": invalid UTF-8 at byte " + std::to_string(converted.byteOffset) +
+      return name + ": invalid UTF-8 at byte " + std::to_string(converted.first.byteOffset) +
              std::string(utf8Hint);
     case cp437::Cp437Fault::kControlCharacter:
       return name + ": " + characterName(text, converted) + " is a control character";

@@ -211,9 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"ThirtiethLine", thirtyLines(), "",
                      "cdinsert: --line 30: an insert has at most 29 lines\n" + kNothing},
         BadInputCase{"LackingCharacter",
-                     {"--title", "Mix \xe2\x82\xac"},
+                     {"--title", "Mix \xe6\x97\xa5"},
                      "",
-                     "cdinsert: --title: character 5 '\xe2\x82\xac' (U+20AC) is not in code page "
+                     "cdinsert: --title: character 5 '\xe6\x97\xa5' (U+65E5) is not in code page "
                      "437\n" +
                          kNothing},
         BadInputCase{
@@ -227,8 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: --title: invalid UTF-8 at byte 4\n" + kNothing},
         BadInputCase{"BadRecordsAmongGoodOnes",
                      {"--from", "CSV"},
-                     "title,line1,line2\ngood,a\n\xe2\x82\xac,b\nok,\"x\ty\"\n",
-                     "cdinsert: CSV: record 2 (line 3), title: character 1 '\xe2\x82\xac' (U+20AC) "
+                     "title,line1,line2\ngood,a\n\xe6\x97\xa5,b\nok,\"x\ty\"\n",
+                     "cdinsert: CSV: record 2 (line 3), title: character 1 '\xe6\x97\xa5' (U+65E5) "
                      "is not in code page 437\n"
                      "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
                      "character\n" +
