@@ -116,8 +116,8 @@ int previewJob(InsertReading inserts, bool draft, std::size_t total) {
   PrinterChannel channel(watch, port);
   ProgressLine progress(-1, total);
   printInserts(channel, watch, inserts, draft, progress);
-  if (port.writeError() == 0) return kPrintedStatus;
-  report("cannot write to standard output: " + os::errorText(port.writeError()));
+  if (port.written().ok()) return kPrintedStatus;
+  report("cannot write to standard output: " + port.written().reason());
   return kFailedStatus;
 }
 
