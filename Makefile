@@ -2,11 +2,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run-deps build build-asan build-fuzz run test install bench fuzz soak clean
+.PHONY: all deps run-deps build build-asan build-fuzz program run test install bench fuzz soak clean
 
 # A tree that make run or make install configures first leaves out the
 # tests, whose tools only make test installs; make build turns them on.
@@ -36,10 +37,13 @@ build-fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 # Builds every piece the program runs or loads (the program, its renderer
-# and its CUPS module), not the tests; make test builds the rest.
-run: run-deps
+# and its CUPS module), not the tests; make test builds the rest. Both make
+# run and make install build it so.
+program: run-deps
 	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
+
+run: program
 	CDINSERT_PRINTER=$${CDINSERT_PRINTER:-pdf:insert.pdf} $(BUILD)/bin/cdinsert
 
 test: build build-asan build-fuzz
@@ -54,17 +58,16 @@ fuzz: build-fuzz
 # Every benchmark, on a Release tree of its own; writes bench/RESULTS.md.
 bench:
 	@scripts/install-deps bench
-	@bench/run build-bench
+	@bench/run $(BENCH_BUILD)
 
 # A thousand complete runs with random dialogues, several at a time
 # (SOAK_RUNS=N for another count); not part of make test.
 soak: build
 	$(BUILD)/tests/robustness/cdinsert_soak --runs=$${SOAK_RUNS:-1000}
 
-install: run-deps
-	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
+install: program
 	cmake --install $(BUILD)
 
+# Every tree the targets above make.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
