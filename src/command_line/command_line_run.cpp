@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "command_line/card_preview.h"
@@ -173,11 +174,13 @@ class InsertSource {
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   if (const std::string input = inputWrittenOver(options, printerSetting); !input.empty())
-    return reportProblems(
-        Problems("the output " + os::printable(outputFileOf(options, printerSetting), files::kNameShown) +
-                 " is the input file " + os::printable(input, files::kNameShown) +
-                 "; write the insert to another file"));
+    return reportProblems(Problems(
+        "the output " + os::printable(outputFileOf(options, printerSetting), files::kNameShown) +
+        " is the input file " + os::printable(input, files::kNameShown) +
+        "; write the insert to another file"));
   InsertSource source(options);
+  // The first reading is the one that tells of the nearest forms printed.
+  std::optional<NearestFormTally> tally(std::in_place);
   try {
     source.open();
   } catch (const errors::Refusal& refusal) {
@@ -186,6 +189,8 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   // Read twice: every insert checked before the first is printed.
   const InsertCount count = checkInserts(source.reading());
   if (!count.problems.empty()) return reportProblems(count.problems);
+  if (const std::string nearest = tally->line(); !nearest.empty()) report(nearest);
+  tally.reset();
   if (options.preview) return previewJob(source.reading(), count.inserts);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;

@@ -159,6 +159,7 @@ std::optional<std::string> printableTitle(std::string_view text) {
   cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   if (converted.fault != cp437::Cp437Fault::kNone || converted.bytes.size() > kLongestTitle)
     return std::nullopt;
+  NearestFormTally::note(converted);
   return std::move(converted.bytes);
 }
 
@@ -179,11 +180,14 @@ std::string spineTitle(const TrackList& list, std::string_view name,
 }
 
 // The track lines as the insert's entries.
+// Every character without a form, of every track, is named at once.
 std::vector<BodyEntry> trackEntries(const TrackList& list) {
   std::vector<BodyEntry> entries;
+  CodePage437Texts texts;
   for (std::size_t i = 0; i < list.lines.size(); ++i)
     entries.push_back(
-        {toCodePage437(list.lines[i], std::string::npos, "track " + std::to_string(i + 1), "")});
+        {texts.convert(list.lines[i], std::string::npos, "track " + std::to_string(i + 1), "")});
+  texts.finish();
   return entries;
 }
 

@@ -52,13 +52,14 @@ std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
 }
 
 // Notes a character printed as its nearest form.
-void noteNearest(Cp437Text& result, char32_t c, const std::string& form) {
+void noteNearest(Cp437Text& result, char32_t c, std::string_view character,
+                 const std::string& form) {
   ++result.nearestCount;
   auto& examples = result.nearestExamples;
   if (examples.size() < Cp437Text::kExamplesKept &&
       std::none_of(examples.begin(), examples.end(),
                    [c](const NearestFormShown& shown) { return shown.codePoint == c; }))
-    examples.push_back({c, form});
+    examples.push_back({c, std::string(character), form});
 }
 
 void noteMissing(Cp437Text& result, const TextCharacter& missing) {
@@ -87,7 +88,7 @@ Cp437Text cp437FromUtf8(std::string_view text) {
       if (!forms) forms.emplace();
       if (const std::optional<std::string> form = forms->of(*c)) {
         result.bytes += *form;
-        noteNearest(result, *c, *form);
+        noteNearest(result, *c, text.substr(start, at - start), *form);
       } else {
         noteMissing(result, {*c, character, start + 1});
       }

@@ -24,7 +24,8 @@ struct TextCharacter {
 // A character printed as its nearest form.
 struct NearestFormShown {
   char32_t codePoint = 0;
-  std::string form;  // code page 437 bytes
+  std::string character;  // as the text has it, in UTF-8
+  std::string form;       // code page 437 bytes
 };
 
 struct Cp437Text {

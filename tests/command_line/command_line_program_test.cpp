@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "Mix \xe6\x97\xa5"},
                      "",
                      "cdinsert: --title: character 5 '\xe6\x97\xa5' (U+65E5) is not in code page "
-                     "437\n" +
+                     "437 and has no nearest form\n" +
                          kNothing},
         BadInputCase{
             "ControlCharacter",
@@ -229,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--from", "CSV"},
                      "title,line1,line2\ngood,a\n\xe6\x97\xa5,b\nok,\"x\ty\"\n",
                      "cdinsert: CSV: record 2 (line 3), title: character 1 '\xe6\x97\xa5' (U+65E5) "
-                     "is not in code page 437\n"
+                     "is not in code page 437 and has no nearest form\n"
                      "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
                      "character\n" +
                          kNothing},
@@ -1120,6 +1120,107 @@ TEST_F(CommandLineTest, APreviewWaitsForANonBlockingPipe) {
   EXPECT_EQ(piped.out.size(), whole.out.size());
   EXPECT_TRUE(piped.out == whole.out);
 }
+
+// The characters taggers write, through the whole program: printed as their
+// nearest form with one line that counts them, once a run; the characters
+// with none refused, every one of every line named.
+struct CharactersCase {
+  const char* name;
+  std::vector<std::string> args;  // "CSV" and "CUE" stand for the files below
+  int status;
+  std::string err;
+  std::string title;               // the card printed, when it is
+  std::vector<std::string> lines;  // in code page 437
+};
+
+void PrintTo(const CharactersCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct CommandLineCharacters : CommandLineTest, testing::WithParamInterface<CharactersCase> {};
+
+TEST_P(CommandLineCharacters, PrintNearestFormsAndRefuseTheRest) {
+  const CharactersCase& c = GetParam();
+  std::string csv = "Don\u2019t,Side \u2013 A\nWon\u2019t,x\n";
+  for (int i = 1; i <= 11; ++i) csv += "Disc " + std::to_string(i) + " \u65E5,a\n";
+  const std::string cue =
+      "TITLE \"Caf\u00e9 \u201cLive\u201d\"\nFILE \"a.wav\" WAVE\n"
+      "  TRACK 01 AUDIO\n    TITLE \"\u65E5\u672C\"\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    TITLE \"Rock \u2013 Live\"\n    INDEX 01 00:00:00\n"
+      "  TRACK 03 AUDIO\n    TITLE \"\U0001F600\"\n    INDEX 01 00:00:00\n";
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args)
+    args.push_back(arg == "CSV" ? write("t.csv", csv) : arg == "CUE" ? write("t.cue", cue) : arg);
+  args.insert(args.end(), {"-o", "-"});
+  const CapturedRun r = run(args);
+  EXPECT_TRUE(exited(r, c.status));
+  // The files named by their names alone.
+  std::string err = r.err;
+  const std::string folder = dir.path("t.csv").substr(0, dir.path("t.csv").size() - 5);
+  for (std::size_t at; (at = err.find(folder)) != std::string::npos;) err.erase(at, folder.size());
+  EXPECT_EQ(err, c.err);
+  if (c.status == 0) {
+    EXPECT_TRUE(sameBytes(expectedInsert("y", c.title, c.lines).bytes, r.out));
+  } else {
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineCharacters,
+    testing::Values(
+        CharactersCase{
+            "TaggersPunctuationAndLetters",
+            {"--title", "Don\u2019t Stop\u2026 \u2014 Live", "--line", "Rock \u2013 Live", "--line",
+             "\u201cMot\u00f6rhead\u201d \u0161\u0142\u0153"},
+            0,
+            "cdinsert: 9 characters that code page 437 lacks are printed as their "
+            "nearest form: \u2019 as ', \u2026 as ..., \u2014 as --\n",
+            "Don't Stop... -- Live",
+            {"Rock - Live",
+             "\"Mot\x94rhead\" slo"
+             "e"}},
+        CharactersCase{"OneCharacter",
+                       {"--title", "Don\u2019t"},
+                       0,
+                       "cdinsert: 1 character that code page 437 lacks is printed as its nearest "
+                       "form: \u2019 as '\n",
+                       "Don't",
+                       {}},
+        CharactersCase{"EveryOneWithoutAFormIsNamed",
+                       {"--title", "\u65E5\u672C \u2019", "--line", "ok", "--line", "a\U0001F600"},
+                       2,
+                       "cdinsert: --title: characters 1 '\u65E5' (U+65E5) and 2 '\u672C' "
+                       "(U+672C); --line 2: character 2 '\U0001F600' (U+1F600) are not in code "
+                       "page 437 and have no nearest form\n" +
+                           kNothing,
+                       "",
+                       {}},
+        CharactersCase{"EveryTrackWithoutAForm",
+                       {"--tracks", "CUE"},
+                       2,
+                       "cdinsert: t.cue: track 1: characters 4 '\u65E5' (U+65E5) and 5 '\u672C' "
+                       "(U+672C); track 3: character 4 '\U0001F600' (U+1F600) are not in code "
+                       "page 437 and have no nearest form\n" +
+                           kNothing,
+                       "",
+                       {}},
+        CharactersCase{"TenProblemsARunThenACount",
+                       {"--from", "CSV"},
+                       2,
+                       [] {
+                         std::string err;
+                         for (int i = 1; i <= 10; ++i)
+                           err += "cdinsert: t.csv: record " + std::to_string(i + 2) + " (line " +
+                                  std::to_string(i + 2) + "), title: character " +
+                                  std::to_string(i < 10 ? 8 : 9) +
+                                  " '\u65E5' (U+65E5) is not in code page 437 and has no "
+                                  "nearest form\n";
+                         return err + "cdinsert: and 1 more\n" + kNothing;
+                       }(),
+                       "",
+                       {}}),
+    CaseName());
 
 }  // namespace
 }  // namespace cdinsert::test

@@ -240,7 +240,8 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        {},
        "",
        {},
-       "d.cue: track 1: character 4 '\xE6\x97\xA5' (U+65E5) is not in code page 437"},
+       "d.cue: track 1: character 4 '\xE6\x97\xA5' (U+65E5) is not in code page 437 and has no "
+       "nearest form"},
       {"a NUL",
        kM3u,
        std::string("a.mp3\n\0b.mp3\n", 13),
