@@ -45,14 +45,15 @@ std::string characterName(std::string_view text, const cp437::TextCharacter& c,
   return name + " (" + codePointName(c.codePoint) + ")";
 }
 
-// "character 5 '日' (U+65E5)", "characters 1 '日' (U+65E5), 2 ... and 3 ...".
-std::string charactersNamed(std::string_view text, const std::vector<cp437::TextCharacter>& chars,
-                            std::size_t count) {
-  std::string named = count == 1 ? "character " : "characters ";
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) named += i + 1 == count ? " and " : ", ";
-    named += characterName(text, chars[i]);
+// "character 5 '日' (U+65E5)", "characters 1 '日' (U+65E5), 2 ... and 3 ...";
+// with `more` characters after them, "characters 1 ..., 2 ... and 8 more".
+std::string charactersNamed(const std::vector<std::string>& names, std::size_t more) {
+  std::string named = names.size() == 1 && more == 0 ? "character " : "characters ";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) named += i + 1 == names.size() && more == 0 ? " and " : ", ";
+    named += names[i];
   }
+  if (more > 0) named += " and " + std::to_string(more) + " more";
   return named;
 }
 
@@ -77,8 +78,11 @@ std::string CodePage437Texts::convert(std::string_view text, std::size_t longest
                             " is a control character");
     case cp437::Cp437Fault::kNotInCodePage: {
       const std::size_t shown = std::min(converted.missing.size(), kMissingNamed - named_);
-      if (shown > 0)
-        parts_.push_back(name + ": " + charactersNamed(text, converted.missing, shown));
+      if (shown > 0) {
+        parts_.push_back({name, {}});
+        for (std::size_t i = 0; i < shown; ++i)
+          parts_.back().characters.push_back(characterName(text, converted.missing[i]));
+      }
       named_ += shown;
       missing_ += converted.missingCount;
       return "";
@@ -96,8 +100,11 @@ std::string CodePage437Texts::convert(std::string_view text, std::size_t longest
 void CodePage437Texts::finish() const {
   if (missing_ == 0) return;
   std::string problem;
-  for (const std::string& part : parts_) problem += (problem.empty() ? "" : "; ") + part;
-  if (missing_ > named_) problem += " and " + std::to_string(missing_ - named_) + " more";
+  for (const Part& part : parts_) {
+    const bool last = &part == &parts_.back();
+    problem += (problem.empty() ? "" : "; ") + part.name + ": " +
+               charactersNamed(part.characters, last ? missing_ - named_ : 0);
+  }
   throw errors::Refusal(problem + (missing_ == 1
                                        ? " is not in code page 437 and has no nearest form"
                                        : " are not in code page 437 and have no nearest form"));

@@ -44,9 +44,14 @@ class CodePage437Texts {
   void finish() const;
 
  private:
-  std::vector<std::string> parts_;  // one for each text with such characters
-  std::size_t named_ = 0;           // the characters named in them
-  std::size_t missing_ = 0;         // all of them
+  // A text with such characters: its name, and theirs ("5 '日' (U+65E5)").
+  struct Part {
+    std::string name;
+    std::vector<std::string> characters;
+  };
+  std::vector<Part> parts_;
+  std::size_t named_ = 0;    // the characters named in them
+  std::size_t missing_ = 0;  // all of them
 };
 
 // Converts and checks the UTF-8 texts of one insert: a title of at most 44

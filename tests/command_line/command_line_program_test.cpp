@@ -1196,6 +1196,22 @@ INSTANTIATE_TEST_SUITE_P(
                            kNothing,
                        "",
                        {}},
+        CharactersCase{
+            "TenNamedThenCounted",
+            {"--title",
+             "\u00e9\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5"},
+            2,
+            [] {
+              std::string err = "cdinsert: --title: characters ";
+              for (int i = 2; i <= 11; ++i)
+                err += std::to_string(i) + " '\u65E5' (U+65E5)" + (i < 11 ? ", " : "");
+              return err +
+                     " and 2 more are not in code page 437 and have no nearest "
+                     "form\n" +
+                     kNothing;
+            }(),
+            "",
+            {}},
         CharactersCase{"EveryTrackWithoutAForm",
                        {"--tracks", "CUE"},
                        2,
