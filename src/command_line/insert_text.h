@@ -21,9 +21,8 @@ struct FieldNames {
   std::string_view utf8Hint;
 };
 
-// How to mend a file that is not UTF-8, for the end of a message.
-inline constexpr std::string_view kSaveAsUtf8 =
-    "; save the file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)";
+// How to read a file whose text is not UTF-8, for the end of a message.
+inline constexpr std::string_view kSaveAsUtf8 = "; give the file's encoding with --encoding NAME";
 
 // The texts of one insert (or track list) made code page 437 one after
 // another. A character the table lacks is printed as its nearest form

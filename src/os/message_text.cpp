@@ -16,6 +16,10 @@ std::string durationText(std::chrono::milliseconds duration) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
+std::string counted(std::size_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 namespace {
 
 // The length of the valid UTF-8 character at the start of `text` (strict:
