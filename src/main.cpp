@@ -131,7 +131,7 @@ int runDialogue() {
   std::setlocale(LC_CTYPE, "");
   ports::PortChoice choice = ports::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
-    reportLine(choice.error);
+    reportLine(choice.outcome.reason());
     return kInvalidStatus;
   }
   if (const std::optional<std::string> problem =
@@ -148,10 +148,15 @@ int dispatch(const std::vector<std::string_view>& arguments) {
     return writeOutput((kUsage + (kHelpStart + ports::printerFormsHelp()) + kHelpEnd).c_str());
   if (parsed.action == command_line::Action::kVersion)
     return writeOutput("cdinsert " CDINSERT_VERSION "\n");
-  // Whatever signal ends the program (SIGKILL aside), no temporary of an
-  // output file stays behind; a reader that went away is an error of the run.
-  const os::SignalHandling signals;
   if (!parsed.problem.empty()) return usageError(parsed.problem);
+  // A reader that went away is an error of the run. Where the run may write
+  // a file of its own, whatever signal ends the program (SIGKILL aside), no
+  // temporary of it stays behind; the listing and the preview write none.
+  const bool writesFiles =
+      parsed.action != command_line::Action::kPrinters &&
+      !(parsed.action == command_line::Action::kInsert && parsed.options.preview);
+  const os::SignalHandling signals(writesFiles ? os::SignalHandling::Scope::kWritesAndWayOut
+                                               : os::SignalHandling::Scope::kWritesOnly);
   if (parsed.action == command_line::Action::kPrinters) return listPrinters();
   if (parsed.action == command_line::Action::kDialogue) return runDialogue();
   return command_line::runCommandLine(parsed.options, std::getenv("CDINSERT_PRINTER"));

@@ -203,7 +203,7 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   InterruptSignals signals;
   ports::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
   if (!choice.port) {
-    reportLine(choice.error);
+    reportLine(choice.outcome.reason());
     return kInvalidStatus;
   }
   choice.port->watchBreaks(signals);

@@ -1,31 +1,16 @@
 #include "command_line/printer_choice.h"
 
 #include <unistd.h>
-#include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "ports/printer_forms.h"
 
 namespace cdinsert::command_line {
 
 namespace {
 
-bool endsWithIgnoringCase(std::string_view text, std::string_view tail) {
-  return text.size() >= tail.size() &&
-         std::equal(
-             tail.begin(), tail.end(), text.end() - static_cast<long>(tail.size()),
-             [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 ports::PortChoice refused(std::string message) {
-  return {nullptr, "cdinsert: " + std::move(message)};
-}
-
-// The setting that -o FILE stands for.
-std::string outputSetting(const std::string& path) {
-  const char* form = endsWithIgnoringCase(path, ".pdf")   ? "pdf:"
-                     : endsWithIgnoringCase(path, ".png") ? "png:"
-                                                          : "file:";
-  return form + path;
+  return {nullptr, os::Outcome::failed("cdinsert: " + std::move(message))};
 }
 
 ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
@@ -33,25 +18,24 @@ ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
   if (path == "-") {
     if (isatty(stdoutFd))
       return refused("-o -: standard output is a terminal; send it to a file or a pipe");
-    return {ports::standardOutputPort(stdoutFd), ""};
+    return {ports::standardOutputPort(stdoutFd), {}};
   }
-  return ports::choosePrinterPort(outputSetting(path).c_str());
+  return ports::chooseOutputPort(path);
 }
 
 }  // namespace
 
 std::string outputFileOf(const InsertOptions& options, const char* setting) {
-  std::string chosen;
   if (options.output) {
-    if (*options.output == "-" || options.output->empty()) return "";
-    chosen = outputSetting(*options.output);
-  } else if (options.printer) {
-    chosen = *options.printer;
-  } else if (setting) {
-    chosen = setting;
+    const std::string& path = *options.output;
+    return path == "-" ? "" : path;
   }
-  for (const std::string_view form : {"file:", "pdf:", "png:"})
-    if (chosen.starts_with(form)) return chosen.substr(form.size());
+  const std::string chosen = options.printer ? *options.printer : setting ? setting : "";
+  for (const ports::FormPort port :
+       {ports::FormPort::kFile, ports::FormPort::kPdf, ports::FormPort::kPng}) {
+    const std::string_view prefix = ports::printerForm(port).prefix;
+    if (chosen.starts_with(prefix)) return std::string(chosen.substr(prefix.size()));
+  }
   return "";
 }
 

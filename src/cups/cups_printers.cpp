@@ -8,6 +8,7 @@
 #include "cups/queue_routes.h"
 #include "os/message_text.h"
 #include "ports/port_base.h"
+#include "ports/printer_forms.h"
 
 namespace cdinsert::cups {
 
@@ -80,7 +81,11 @@ ipp_t* printersRequest() {
 
 // The settings that print on `d`, each only where the queue takes it.
 std::string settingsFor(const Destination& d) {
-  const std::string raw = "cups:" + d.name, pdf = "print:" + d.name;
+  const auto setting = [&d](ports::FormPort port) {
+    return std::string(ports::printerForm(port).prefix) + d.name;
+  };
+  const std::string raw = setting(ports::FormPort::kCupsRaw);
+  const std::string pdf = setting(ports::FormPort::kCupsPdf);
   if (d.routes.raw && d.routes.pdf) return raw + " or " + pdf;
   return d.routes.raw ? raw : pdf;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "os/message_text.h"
+#include "ports/printer_forms.h"
 
 namespace cdinsert::cups {
 
@@ -31,15 +32,18 @@ QueueRoutes routesFor(std::string_view makeAndModel) {
 
 std::string wrongRouteText(ports::CupsDocument document, const std::string& queue,
                            std::string_view makeAndModel) {
+  // The setting that does print there.
+  const auto works = [&queue](ports::FormPort port) {
+    return "CDINSERT_PRINTER=" + std::string(ports::printerForm(port).prefix) + queue +
+           " prints on it";
+  };
   if (document == ports::CupsDocument::kPdf)
     return "queue " + queue +
-           " is a raw queue, which would hand the PDF to the printer as it is: "
-           "CDINSERT_PRINTER=cups:" +
-           queue + " prints on it";
+           " is a raw queue, which would hand the PDF to the printer as it is: " +
+           works(ports::FormPort::kCupsRaw);
   return "queue " + queue + " has a driver for " + os::printable(makeAndModel, kModelShown) +
-         ", not an ESC/P printer, which would not print the raw ESC/P stream: "
-         "CDINSERT_PRINTER=print:" +
-         queue + " prints on it";
+         ", not an ESC/P printer, which would not print the raw ESC/P stream: " +
+         works(ports::FormPort::kCupsPdf);
 }
 
 }  // namespace cdinsert::cups

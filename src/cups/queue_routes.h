@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "ports/cups_module_entry.h"
+#include "ports/cups_forms.h"
 
 namespace cdinsert::cups {
 

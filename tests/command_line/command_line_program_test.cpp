@@ -1016,6 +1016,45 @@ TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
   EXPECT_EQ(names, std::vector<std::string>{"many.csv"}) << names.size() << " files";
 }
 
+// A break once many pieces of the stream have been handed over (a hundred
+// inserts are three pieces of 64 KiB) leaves the earlier file whole and no
+// temporary beside it, for the raw stream, the PDF and the PNG sheets alike.
+TEST_F(CommandLineTest, ABreakAfterPiecesWereHandedOverLeavesTheEarlierFile) {
+  const std::string many = write("many.csv", manyInserts(20000));
+  for (const char* name : {"earlier.prn", "earlier.pdf", "earlier.png"}) {
+    SCOPED_TRACE(name);
+    const std::string target = write(name, "the earlier file");
+    PtySession s(jobOnATerminal(many, target));
+    ASSERT_TRUE(s.waitUntil(
+        [](const PtySession& t) {
+          const std::string row = t.row(1);
+          return row.ends_with(" of 20000 inserts sent") && std::atoi(row.c_str() + 10) >= 100;
+        },
+        "a hundred inserts sent"));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.exitsWith(128 + SIGTERM)) << s.row(1);
+    waitForRenderersToEnd(target);
+    EXPECT_EQ(readFile(target), "the earlier file");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{name, "many.csv"})) << "no temporary left";
+    std::filesystem::remove(target);
+  }
+}
+
+// Into a pipe, standard output gets the stream in pieces: every byte, in
+// the order the printer would have had them.
+TEST_F(CommandLineTest, StandardOutputIntoAPipeGetsEveryByteInOrder) {
+  const std::string many = write("many.csv", manyInserts(500));
+  ASSERT_TRUE(exited(run({"--from", many, "-o", dir.path("out.prn")}), 0));
+  const CapturedRun piped = run({"--from", many, "-o", "-"});
+  ASSERT_TRUE(exited(piped, 0));
+  EXPECT_GT(piped.out.size(), 10 * 64 * 1024u);
+  EXPECT_TRUE(sameBytes(readFile(dir.path("out.prn")), piped.out));
+}
+
 // A program that dies mid-job without a word (SIGKILL: nothing of its own
 // runs) leaves its renderer with part of the stream: the renderer, left to
 // finish alone, writes nothing over the earlier file.

@@ -247,9 +247,12 @@ TEST_P(TwoColumnTrayCard, LettersNarrowedToTheCell) {
                                   static_cast<int>(edges_[0] + pixels(0.25)),
                                   titleTop + static_cast<int>(pixels(0.125)));
   for (const int i : {0, 25, 28, 53}) {
+    // The whole print line, its rows rounded rather than cut: a rule placed
+    // by its ink moves by a fiftieth of a pixel with the image's grey
+    // levels, and a window cut one row off takes a row of the letters.
     const double elite =
-        image_.ink(static_cast<int>(cellLeft(i)), static_cast<int>(bodyRowTop(2)) + 2,
-                   static_cast<int>(cellLeft(i + 1)), static_cast<int>(bodyRowTop(3)));
+        image_.ink(static_cast<int>(cellLeft(i)), static_cast<int>(std::lround(bodyRowTop(2))),
+                   static_cast<int>(cellLeft(i + 1)), static_cast<int>(std::lround(bodyRowTop(3))));
     EXPECT_NEAR(elite / large, 10.0 / 24, 0.02) << i;
   }
 }

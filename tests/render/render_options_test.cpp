@@ -1,4 +1,4 @@
-#include "render/command_line.h"
+#include "render/render_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "render/paper.h"
+#include "render/sheet_margins.h"
 
 namespace cdinsert::render {
 
