@@ -5,10 +5,13 @@
 
 #include "cp437/cp437.h"
 #include "errors/refusal.h"
+#include "os/message_text.h"
 
 namespace cdinsert::command_line {
 
 namespace {
+
+constexpr std::size_t kTextShown = 200;
 
 // The most characters without a form that one refusal names.
 constexpr std::size_t kMissingNamed = 10;
@@ -62,6 +65,19 @@ std::string shownAsUtf8(std::string_view bytes) {
   std::string shown;
   for (const char byte : bytes) shown += cp437::cp437Utf8(static_cast<uint8_t>(byte));
   return shown;
+}
+
+// One text of the front card: the one `option` gives, else the insert's
+// own, `what` in messages.
+std::string frontText(const std::optional<std::string>& given, std::string_view own,
+                      const char* option, const char* what) {
+  if (given) return toCodePage437(*given, kLongestFrontText, option, "");
+  try {
+    return toCodePage437(own, kLongestFrontText,
+                         std::string(what) + " '" + os::printable(own, kTextShown) + "'", "");
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(refusal.what() + std::string("; give one with ") + option);
+  }
 }
 
 }  // namespace
@@ -130,7 +146,17 @@ Insert checkInsert(std::string_view title, const std::vector<std::string>& lines
     insert.entries.push_back({texts.convert(lines[i], kNormalWidthBytes,
                                             names.line + std::to_string(i + 1), names.utf8Hint)});
   texts.finish();
+  layOut(insert);
   return insert;
+}
+
+FrontText checkFront(std::string_view ownTitle, std::string_view ownPerformer,
+                     const FrontRequest& request) {
+  FrontText front;
+  front.title = frontText(request.title, ownTitle, "--front-title", "the front title");
+  front.performer =
+      frontText(request.performer, ownPerformer, "--front-performer", "the performer");
+  return front;
 }
 
 NearestFormTally::NearestFormTally() : outer_(countingTally) {

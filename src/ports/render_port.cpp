@@ -74,7 +74,7 @@ void RenderPort::release(bool) {
 }
 
 // A job of several inserts counts them; a PNG job of several sheets names
-// its first file and its last.
+// its first file and its last (an insert with its front card takes two).
 std::string RenderPort::deliveredLine() const {
   std::string files = os::printable(outputPath_, kLongestPath);
   const std::string& lastFile = renderersLastFile();
