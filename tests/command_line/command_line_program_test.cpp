@@ -34,9 +34,10 @@ struct CommandLineTest : ::testing::Test {
     std::ofstream(dir.path(name), std::ios::binary) << text;
     return dir.path(name);
   }
-  CapturedRun run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+  CapturedRun run(std::vector<std::string> args, std::vector<std::string> env = {},
+                  std::chrono::milliseconds timeout = kDeadline) {
     args.insert(args.begin(), kProgram);
-    return runWithoutTerminal(args, env);
+    return runWithoutTerminal(args, env, timeout);
   }
   // Runs through a shell, for a redirection: "$0" is the program, "$@" `args`.
   CapturedRun runShell(const std::string& script, std::vector<std::string> args) {
@@ -913,6 +914,9 @@ constexpr std::size_t kLargestFile = 16u << 20;
 // field of it at most twice more), far less than a record kept for each
 // line of one.
 constexpr long kMostKilobytes = 128 << 10;
+// A file of half a million bad records takes seconds under the sanitizers
+// on a loaded machine; the guard is there for a hang, not for speed.
+constexpr std::chrono::milliseconds kLargeFileDeadline{60000};
 
 TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
   const LargeFileCase& c = GetParam();
@@ -925,7 +929,8 @@ TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   const CapturedRun r =
       run({"--from", csv, "-o", dir.path("out.prn")},
-          {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=8"});
+          {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=8"},
+          kLargeFileDeadline);
   ASSERT_TRUE(exited(r, c.status));
   std::string err = c.err;
   for (std::size_t at; (at = err.find("CSV")) != std::string::npos;) err.replace(at, 3, csv);
