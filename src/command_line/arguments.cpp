@@ -103,6 +103,9 @@ bool isFlag(Option option) {
 // The rules between options, once all are read.
 std::string checkCombination(const InsertOptions& options) {
   if (options.printer && options.output) return "--printer and -o cannot be used together";
+  if (options.preview && (options.printer || options.output))
+    return std::string(options.printer ? "--printer" : "-o") +
+           " cannot be used with --preview: a preview prints nothing";
   if (options.tracks && (options.from || !options.lines.empty()))
     return "--tracks cannot be used with --from or --line";
   if (options.from && (options.title || !options.lines.empty()))

@@ -49,6 +49,7 @@ std::optional<std::string> printableTitle(std::string_view text) {
   cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   if (converted.fault != cp437::Cp437Fault::kNone || converted.bytes.size() > kLongestTitle)
     return std::nullopt;
+  NearestFormTally::note(converted);
   return std::move(converted.bytes);
 }
 
@@ -69,11 +70,14 @@ std::string spineTitle(const tracks::Disc& disc, const std::optional<std::string
 }
 
 // The track lines as the insert's entries.
+// Every character without a form, of every track, is named at once.
 std::vector<BodyEntry> trackEntries(const tracks::Disc& disc) {
   std::vector<BodyEntry> entries;
+  CodePage437Texts texts;
   for (const tracks::Track& track : disc.tracks)
-    entries.push_back({toCodePage437(trackLine(track, disc), std::string::npos,
+    entries.push_back({texts.convert(trackLine(track, disc), std::string::npos,
                                      "track " + std::to_string(track.number), "")});
+  texts.finish();
   return entries;
 }
 
