@@ -2,11 +2,12 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run-deps build build-asan build-fuzz run test install bench fuzz soak clean
+.PHONY: all deps run-deps build build-asan build-fuzz run test install deb bench fuzz soak clean
 
 # A tree that make run or make install configures first leaves out the
 # tests, whose tools only make test installs; make build turns them on.
@@ -66,5 +67,11 @@ install: run-deps
 	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
 	cmake --install $(BUILD)
 
+# The Debian package, built from a copy of the tree and checked with
+# lintian: $(DEB_BUILD)/cdinsert_VERSION_ARCH.deb.
+deb:
+	@scripts/install-deps deb
+	scripts/build-deb $(DEB_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
