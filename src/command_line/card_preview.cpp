@@ -1,5 +1,6 @@
 #include "command_line/card_preview.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,13 +11,22 @@
 
 namespace cdinsert::command_line {
 
+namespace {
+
+// The width of the terminal a preview is read on.
+constexpr std::size_t kTextColumns = 80;
+
+}  // namespace
+
 std::string pageText(const escp::Page& page) {
   // Each print line's cells, by its place on the sheet.
   std::map<int, std::vector<std::string_view>> lines;
   for (const escp::PrintedChar& c : page.chars) {
     std::vector<std::string_view>& cells = lines[c.y];
-    cells.resize(escp::kColumnsPerLine, " ");
-    cells[static_cast<std::size_t>(c.column)] = cp437::cp437Utf8(c.code);
+    cells.resize(kTextColumns, " ");
+    if (static_cast<std::size_t>(c.column) < kTextColumns) {
+      cells[static_cast<std::size_t>(c.column)] = cp437::cp437Utf8(c.code);
+    }
   }
   std::string text;
   for (auto& [y, cells] : lines) {
@@ -43,12 +53,19 @@ uint8_t PreviewPort::endJob() {
   return kStatusReady;
 }
 
+// A pipe that another program left non-blocking is waited on until it has
+// room, as a blocking one would be.
 void PreviewPort::write(const std::string& text) {
-  for (std::size_t at = 0; at < text.size() && writeError_ == 0;) {
+  for (std::size_t at = 0; at < text.size() && written_.ok();) {
     const ssize_t written = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) writeError_ = written < 0 ? errno : EIO;
-    if (written > 0) at += static_cast<std::size_t>(written);
+    if (written > 0) {
+      at += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd room{.fd = STDOUT_FILENO, .events = POLLOUT, .revents = 0};
+      ::poll(&room, 1, -1);
+    } else if (written == 0 || errno != EINTR) {
+      written_ = os::Outcome::systemError(written < 0 ? errno : EIO);
+    }
   }
 }
 

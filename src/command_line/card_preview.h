@@ -4,34 +4,40 @@
 
 #include "escp/interpreter.h"
 #include "escp/page.h"
+#include "os/outcome.h"
 #include "print/printer_port.h"
 
 namespace cdinsert::command_line {
 
 // The card as text, as the printer puts it on the sheet: one line per print
-// line with ink, each code page 437 character as its Unicode one in its
-// column, a double-width character followed by a space, blanks at the end
-// of a line left out; at most 80 columns.
+// line with ink, each code page 437 character as its Unicode one, the
+// characters of a line as they stand whatever their pitch (an elite one
+// takes a column as a pica one does), a double-width character followed by a
+// space, blanks at the end of a line left out. A line holds at most 80
+// columns: what stands beyond them (only a stream of more than 80 elite
+// characters gets there) is left out.
 std::string pageText(const escp::Page& page);
 
 // The port of --preview: the job's bytes read as the printer reads them,
-// each card drawn as text on standard output as its sheet comes out, an
-// empty line between two cards. It takes every byte; an output that fails
-// is told by `writeError`.
+// each sheet drawn as text on standard output as it comes out (a front card
+// below its tray card), an empty line between two sheets. It takes every
+// byte; standard output is written whole, waiting where a pipe is full,
+// whatever its flags.
 class PreviewPort final : public PrinterPort {
  public:
   PreviewPort();
   uint8_t sendByte(uint8_t byte) override;
   uint8_t endJob() override;
-  // The errno of the first write to standard output that failed, or 0.
-  int writeError() const { return writeError_; }
+  // How the writing to standard output went: done, or the first failure
+  // (after which nothing more is written), with the system's reason.
+  const os::Outcome& written() const { return written_; }
 
  private:
   void write(const std::string& text);
 
   escp::Interpreter printer_;
   bool first_ = true;
-  int writeError_ = 0;
+  os::Outcome written_;
 };
 
 }  // namespace cdinsert::command_line

@@ -15,7 +15,6 @@
 #include "command_line/progress_line.h"
 #include "command_line/report_line.h"
 #include "command_line/track_list.h"
-#include "os/message_text.h"
 #include "print/printer_channel.h"
 #include "services/error_messages.h"
 
@@ -113,8 +112,8 @@ int previewJob(InsertReading inserts, bool draft, std::size_t total) {
   PrinterChannel channel(watch, port);
   ProgressLine progress(-1, total);
   printInserts(channel, watch, inserts, draft, progress);
-  if (port.writeError() == 0) return kPrintedStatus;
-  report("cannot write to standard output: " + os::errorText(port.writeError()));
+  if (port.written().ok()) return kPrintedStatus;
+  report("cannot write to standard output: " + port.written().reason());
   return kFailedStatus;
 }
 

@@ -83,6 +83,12 @@ void Interpreter::command(const EscapeReader& sequence) {
     case 'H':
       doubleStrike_ = false;
       break;
+    case 'M':
+      elite_ = true;
+      break;
+    case 'P':
+      elite_ = false;
+      break;
     case '0':
       spacing_ = kEighthInch;
       break;
@@ -95,26 +101,32 @@ void Interpreter::command(const EscapeReader& sequence) {
 }
 
 void Interpreter::print(uint8_t code) {
-  int width = oneLineDoubleWidth_ ? 2 : 1;
+  PrintedChar c = placed(code);
   // A full line buffer prints and feeds the line, which also ends SO.
-  if (column_ + width > kColumnsPerLine) {
+  if (c.x + widthOf(c) > kLineWidth) {
     lineFeed();
-    width = 1;
+    c = placed(code);
   }
-  if (!isBlank(code) && page_.chars.size() < kMaxCharsPerPage) {
-    page_.chars.push_back(PrintedChar{.code = code,
-                                      .column = column_,
-                                      .y = y_,
-                                      .doubleWidth = width == 2,
-                                      .doubleStrike = doubleStrike_,
-                                      .nearLetterQuality = nearLetterQuality_});
-  }
-  column_ += width;
+  if (!isBlank(code) && page_.chars.size() < kMaxCharsPerPage) page_.chars.push_back(c);
+  column_ += c.doubleWidth ? 2 : 1;
+  x_ += widthOf(c);
+}
+
+PrintedChar Interpreter::placed(uint8_t code) const {
+  return {.code = code,
+          .column = column_,
+          .x = x_,
+          .y = y_,
+          .doubleWidth = oneLineDoubleWidth_,
+          .elite = elite_,
+          .doubleStrike = doubleStrike_,
+          .nearLetterQuality = nearLetterQuality_};
 }
 
 // SO lasts for one line: CR, LF and FF all end it.
 void Interpreter::carriageReturn() {
   column_ = 0;
+  x_ = 0;
   oneLineDoubleWidth_ = false;
 }
 

@@ -28,8 +28,9 @@ inline constexpr size_t kMaxCharsPerPage = size_t{1} << 16;
 // sheet it ejects, with every character where the printer would put it.
 //
 // It acts on CR, LF, FF, SO and DC4, and on ESC x (draft or near letter
-// quality), ESC G and ESC H (double strike), ESC 0 and ESC 2 (1/8 and 1/6 inch
-// line spacing). Other ESC sequences are passed over with their parameters
+// quality), ESC G and ESC H (double strike), ESC M and ESC P (elite and pica
+// pitch, from the next character on), ESC 0 and ESC 2 (1/8 and 1/6 inch line
+// spacing). Other ESC sequences are passed over with their parameters
 // and data, other control bytes are ignored, and every byte from 0x20 up
 // except DEL prints. Any byte sequence is taken, in bounded time per byte.
 class Interpreter {
@@ -49,6 +50,8 @@ class Interpreter {
   void control(uint8_t byte);
   void command(const EscapeReader& sequence);
   void print(uint8_t code);
+  // The character as it would stand at the head's place, in the modes in force.
+  PrintedChar placed(uint8_t code) const;
   void carriageReturn();
   void lineFeed();
   void formFeed();
@@ -60,8 +63,10 @@ class Interpreter {
   size_t lineStart_ = 0;  // the first character of the current print line in page_
   int y_;
   int column_ = 0;
+  int x_ = 0;
   int spacing_ = kSixthInch;
   bool oneLineDoubleWidth_ = false;
+  bool elite_ = false;
   bool doubleStrike_ = false;
   bool nearLetterQuality_ = false;
   bool inEscape_ = false;

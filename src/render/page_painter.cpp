@@ -15,7 +15,7 @@ namespace cdinsert::render {
 namespace {
 
 constexpr double kPointsPerUnit = 72.0 / escp::kUnitsPerInch;
-constexpr double kColumnWidth = 72.0 / escp::kColumnsPerInch;
+constexpr double kPointsPerDot = 72.0 / escp::kDotsPerInch;
 constexpr double kHeadHeight = 9;  // nine pins, 1/72 inch apart
 constexpr double kBaseline = 7;    // below the top of the line: capitals take seven pins
 constexpr double kFontSize = 9.5;
@@ -26,22 +26,23 @@ constexpr double kDotColumnPitch = 0.6;  // 1/120 inch
 constexpr double kPinDot = 0.9;          // a pin's dot, a little less than their pitch
 
 Cell cellOf(const escp::PrintedChar& c) {
-  const double left = kLeftMargin + c.column * kColumnWidth;
+  const double left = kLeftMargin + c.x * kPointsPerDot;
   const double top = c.y * kPointsPerUnit;
   const double height = c.lineFeed > 0 ? c.lineFeed * kPointsPerUnit : kHeadHeight;
   return {.left = left,
-          .right = left + (c.doubleWidth ? 2 : 1) * kColumnWidth,
+          .right = left + escp::widthOf(c) * kPointsPerDot,
           .top = top,
           .bottom = top + height,
           .middle = top + kHeadHeight / 2,
           .stroke = c.doubleStrike ? kStruckStroke : kStroke};
 }
 
-// One look of text: the quality, the weight and the width.
+// One look of text: the quality, the weight and the width of the cell in
+// dots (the pitch, doubled in double width).
 struct Look {
   bool nearLetterQuality;
   bool doubleStrike;
-  bool doubleWidth;
+  int width;
   auto operator<=>(const Look&) const = default;
 };
 
@@ -70,10 +71,13 @@ class GlyphRun {
   }
 
  private:
+  // The letters are made for a pica cell and drawn as wide as the cell is:
+  // narrower in elite, twice as wide in double width, as the head spaces the
+  // same dot columns closer or further.
   void select() {
     cairo_set_font_face(cr_, face_);
     cairo_matrix_t size;
-    cairo_matrix_init_scale(&size, kFontSize * (look_.doubleWidth ? 2 : 1), kFontSize);
+    cairo_matrix_init_scale(&size, kFontSize * look_.width / escp::kPicaWidth, kFontSize);
     cairo_set_font_matrix(cr_, &size);
   }
 
@@ -134,7 +138,7 @@ void paintPage(cairo_t* cr, const escp::Page& page, const Typeface& typeface) {
     const Cell cell = cellOf(c);
     const std::vector<Rect> graphics = cellGraphics(c.code, cell);
     if (graphics.empty()) {
-      const Look look{c.nearLetterQuality, c.doubleStrike, c.doubleWidth};
+      const Look look{c.nearLetterQuality, c.doubleStrike, escp::widthOf(c)};
       text.try_emplace(look, cr, look, typeface).first->second.add(c, cell);
     }
     strokes.insert(strokes.end(), graphics.begin(), graphics.end());

@@ -10,9 +10,10 @@ namespace cdinsert::escp {
 
 // Shows a character readably when a comparison fails.
 void PrintTo(const PrintedChar& c, std::ostream* os) {
-  *os << "{code 0x" << std::hex << int{c.code} << std::dec << " column " << c.column << " y " << c.y
-      << " feed " << c.lineFeed << (c.doubleWidth ? " wide" : "")
-      << (c.doubleStrike ? " struck" : "") << (c.nearLetterQuality ? " nlq" : "") << "}";
+  *os << "{code 0x" << std::hex << int{c.code} << std::dec << " column " << c.column << " x " << c.x
+      << " y " << c.y << " feed " << c.lineFeed << (c.doubleWidth ? " wide" : "")
+      << (c.elite ? " elite" : "") << (c.doubleStrike ? " struck" : "")
+      << (c.nearLetterQuality ? " nlq" : "") << "}";
 }
 
 namespace {
@@ -37,8 +38,30 @@ std::vector<Page> runByteByByte(std::string_view bytes) {
   return pages;
 }
 
+// A character on a line all in pica: 12 dots a column.
 PrintedChar at(char code, int column, int y = kTop, int lineFeed = 0) {
-  return {.code = static_cast<uint8_t>(code), .column = column, .y = y, .lineFeed = lineFeed};
+  return {.code = static_cast<uint8_t>(code),
+          .column = column,
+          .x = column * kPicaWidth,
+          .y = y,
+          .lineFeed = lineFeed};
+}
+
+// An elite character in its cell `column`, its left edge `x` dots in.
+PrintedChar elite(char code, int column, int x, int y = kTop, int lineFeed = 0) {
+  return {.code = static_cast<uint8_t>(code),
+          .column = column,
+          .x = x,
+          .y = y,
+          .lineFeed = lineFeed,
+          .elite = true};
+}
+
+// A pica character after elite ones: its cell and its place differ.
+PrintedChar pica(char code, int column, int x) {
+  PrintedChar c = at(code, column);
+  c.x = x;
+  return c;
 }
 
 PrintedChar wide(PrintedChar c) {
@@ -152,6 +175,58 @@ INSTANTIATE_TEST_SUITE_P(
                     {nlq(struck(wide(at('A', 0))))}}),
     [](const auto& test) { return test.param.name; });
 
+// Elite (ESC M) is 12 characters an inch, 10 dots each; pica (ESC P) 10 an
+// inch, 12 dots each. A cell is a character as it stands, whatever its pitch.
+INSTANTIATE_TEST_SUITE_P(
+    Pitch, OnePage,
+    testing::Values(
+        OnePageCase{"EliteTwelvePerInch",
+                    "\x1bM"
+                    "AB",
+                    {elite('A', 0, 0), elite('B', 1, 10)}},
+        OnePageCase{"EliteSpacesMoveTenDots",
+                    "\x1bM"
+                    " A",
+                    {elite('A', 1, 10)}},
+        OnePageCase{"PicaAfterElite",
+                    "\x1bM"
+                    "A\x1bP"
+                    "BC",
+                    {elite('A', 0, 0), pica('B', 1, 10), pica('C', 2, 22)}},
+        OnePageCase{"EliteDoubleWidthTakesTwoEliteCells",
+                    "\x1bM\x0e"
+                    "AB\x14"
+                    "C",
+                    {wide(elite('A', 0, 0)), wide(elite('B', 2, 20)), elite('C', 4, 40)}},
+        OnePageCase{"EliteDoubleWidthThenPica",
+                    "\x1bM\x0e"
+                    "A\x14\x1bP"
+                    "B",
+                    {wide(elite('A', 0, 0)), pica('B', 2, 20)}},
+        OnePageCase{"EliteInNearLetterQuality",
+                    "\x1bx1\x1bM"
+                    "A\x1bP"
+                    "B",
+                    {nlq(elite('A', 0, 0)), nlq(pica('B', 1, 10))}},
+        OnePageCase{
+            "EliteKeptAcrossLines",
+            "\x1bM"
+            "A\r\nB\rC",
+            {elite('A', 0, 0, kTop, 60), elite('B', 0, 0, kTop + 60), elite('C', 0, 0, kTop + 60)}},
+        // A body row of two columns: the pica bars where a pica row has them.
+        OnePageCase{"TwoColumnRowKeepsTheBars",
+                    "\xb3\x1bM"
+                    "A" +
+                        std::string(52, ' ') + "Z\x1bP\xb3",
+                    {at('\xb3', 0), elite('A', 1, 12), elite('Z', 54, 542), pica('\xb3', 55, 552)}},
+        // A front card's row: 58 elite cells from bar to bar, 1/8 inch high.
+        OnePageCase{"FrontCardRow",
+                    "\x1b"
+                    "0\x1bM\xb3" +
+                        std::string(56, ' ') + "\xb3\r\n",
+                    {elite('\xb3', 0, 0, kTop, 45), elite('\xb3', 57, 570, kTop, 45)}}),
+    [](const auto& test) { return test.param.name; });
+
 // Whatever a command's parameters and data hold, none of it prints.
 INSTANTIATE_TEST_SUITE_P(
     SkippedCommands, OnePage,
@@ -235,7 +310,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 {at('A', 0, kTop + 60)}},
                     OnePageCase{"DoubleWidthFillsTheLine",
                                 "\x0e" + std::string(39, ' ') + "AB",
-                                {wide(at('A', 78, kTop, 60)), at('B', 0, kTop + 60)}}),
+                                {wide(at('A', 78, kTop, 60)), at('B', 0, kTop + 60)}},
+                    OnePageCase{"NinetySixthEliteFits",
+                                "\x1bM" + std::string(95, ' ') + "A\r\nB",
+                                {elite('A', 95, 950, kTop, 60), elite('B', 0, 0, kTop + 60)}},
+                    OnePageCase{"NinetySeventhEliteWraps",
+                                "\x1bM" + std::string(96, ' ') + "A",
+                                {elite('A', 0, 0, kTop + 60)}},
+                    OnePageCase{"PicaNeedsTwelveDots",
+                                "\x1bM" + std::string(95, ' ') + "\x1bP" + "A",
+                                {at('A', 0, kTop + 60)}},
+                    OnePageCase{"EliteDoubleWidthNeedsTwentyDots",
+                                "\x1bM" + std::string(95, ' ') + "\x0e" + "A",
+                                {elite('A', 0, 0, kTop + 60)}}),
     [](const auto& test) { return test.param.name; });
 
 struct PagesCase {
@@ -271,6 +358,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "\x1bG\x1b"
                               "0\fA\nB",
                               {{struck(at('A', 0, kTop, 45)), struck(at('B', 0, kTop + 45))}}},
+                    PagesCase{"FormFeedKeepsThePitch",
+                              "\x1bM"
+                              "A\fB",
+                              {{elite('A', 0, 0)}, {elite('B', 0, 0)}}},
                     PagesCase{"LineFeedPastTheBottomCarriesOn",
                               "A\n\n\n\n\n\n\nB",
                               {{at('A', 0, kTop, 60)}, {at('B', 0, 0)}}},
@@ -293,7 +384,7 @@ TEST(Interpreter, OverprintingStopsAtTheCharacterLimit) {
 // commands, parameters and line ends meet in every order.
 std::string randomStream(unsigned seed, size_t length) {
   static const std::string kInteresting =
-      "\x1b\x00\x01\x0a\x0c\x0d\x0e\x14\x7f\xff xGH02KL*^&(BDbC:Aa"s;
+      "\x1b\x00\x01\x0a\x0c\x0d\x0e\x14\x7f\xff xGH02MPKL*^&(BDbC:Aa"s;
   std::mt19937 random(seed);
   std::string bytes(length, '\0');
   for (char& c : bytes) {
@@ -311,7 +402,9 @@ TEST(Interpreter, AnyBytesGiveSheetsWithinThePaper) {
       ASSERT_LE(page.chars.size(), kMaxCharsPerPage);
       for (const PrintedChar& c : page.chars) {
         ASSERT_GE(c.column, 0);
-        ASSERT_LE(c.column + (c.doubleWidth ? 2 : 1), kColumnsPerLine);
+        ASSERT_LE(c.column + (c.doubleWidth ? 2 : 1), kMostCellsPerLine);
+        ASSERT_GE(c.x, 0);
+        ASSERT_LE(c.x + widthOf(c), kLineWidth);
         ASSERT_GE(c.y, 0);
         ASSERT_LT(c.y, PaperFeed{}.formLength);
         ASSERT_TRUE(c.lineFeed == 0 || c.lineFeed == kEighthInch || c.lineFeed == kSixthInch);

@@ -30,8 +30,9 @@ std::vector<Page> interpret(const PaperFeed& paper, std::string_view stream,
     require(!page.chars.empty());
     require(page.chars.size() <= kMaxCharsPerPage);
     for (const PrintedChar& c : page.chars) {
-      const int width = c.doubleWidth ? 2 : 1;
-      require(c.column >= 0 && c.column + width <= kColumnsPerLine);
+      const int cells = c.doubleWidth ? 2 : 1;
+      require(c.column >= 0 && c.column + cells <= kMostCellsPerLine);
+      require(c.x >= 0 && c.x + widthOf(c) <= kLineWidth);
       require(c.y >= 0 && c.y < paper.formLength);
       require(c.code >= 0x20 && c.code != 0x7F);
     }

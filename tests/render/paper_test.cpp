@@ -9,7 +9,8 @@ namespace {
 TEST(Paper, FormFitsTheSheet) {
   for (const Paper& paper : {paper::kLetter, paper::kA4}) {
     EXPECT_LE(paperFeed(paper).formLength * 72.0 / escp::kUnitsPerInch, paper.height) << paper.name;
-    EXPECT_LE(kLeftMargin + escp::kColumnsPerLine * 7.2, paper.width) << paper.name;
+    EXPECT_LE(kLeftMargin + escp::kLineWidth * 72.0 / escp::kDotsPerInch, paper.width)
+        << paper.name;
   }
 }
 

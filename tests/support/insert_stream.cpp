@@ -1,5 +1,7 @@
 #include "support/insert_stream.h"
 
+#include <functional>
+
 namespace cdinsert::test {
 namespace {
 
@@ -44,10 +46,26 @@ void addLine(InsertStream& stream, const std::string& line) {
   stream.bytes += line + kLineEnd;
 }
 
-}  // namespace
+// Text centred in `width` cells: the left spaces are half of what is left,
+// rounded down.
+std::string centred(const std::string& text, size_t cells, size_t width) {
+  const size_t left = (width - cells) / 2;
+  return std::string(left, ' ') + text + std::string(width - cells - left, ' ');
+}
 
-InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
-                            const std::vector<std::string>& coverLines) {
+std::string padded(const std::string& text, size_t width) {
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::string frontTitle(std::string_view title) {
+  const std::string text(title);
+  if (title.size() <= 28) return centred(kSo + text + kDc4, 2 * title.size(), 56);
+  return centred(text, title.size(), 56);
+}
+
+// The insert's lines around body rows 1 to 29 made by `body`.
+InsertStream insertWithBody(std::string_view nlqAnswer, std::string_view title,
+                            const std::function<std::string(size_t k)>& body) {
   InsertStream stream;
   if (nlqAnswer == "y") stream.bytes += kEsc + "x\x01";
   stream.bytes += kEsc + "G";
@@ -57,11 +75,7 @@ InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
   addLine(stream, titleRow(title));
   addLine(stream, kFoldLine());
   addLine(stream, kBlankFramedRow() + kEsc + "2");
-  bool normalWidth = false;
-  for (const std::string& line : coverLines) normalWidth = normalWidth || line.size() > 22;
-  for (size_t k = 1; k <= 29; ++k) {
-    addLine(stream, bodyRow(k <= coverLines.size() ? coverLines[k - 1] : "", normalWidth));
-  }
+  for (size_t k = 1; k <= 29; ++k) addLine(stream, body(k));
   addLine(stream, kBlankFramedRow());
   addLine(stream, kBlankFramedRow() + kEsc + "0");
   addLine(stream, kFoldLine());
@@ -70,6 +84,41 @@ InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
   addLine(stream, kEsc + "2");
   addLine(stream, "\x0c");
   return stream;
+}
+
+}  // namespace
+
+InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
+                            const std::vector<std::string>& coverLines) {
+  bool normalWidth = false;
+  for (const std::string& line : coverLines) normalWidth = normalWidth || line.size() > 22;
+  return insertWithBody(nlqAnswer, title, [&](size_t k) {
+    return bodyRow(k <= coverLines.size() ? coverLines[k - 1] : "", normalWidth);
+  });
+}
+
+InsertStream expectedTwoColumnInsert(std::string_view nlqAnswer, std::string_view title,
+                                     const std::vector<std::string>& leftRows,
+                                     const std::vector<std::string>& rightRows) {
+  auto text = [](const std::vector<std::string>& rows, size_t k) {
+    return padded(k <= rows.size() ? rows[k - 1] : "", 26);
+  };
+  return insertWithBody(nlqAnswer, title, [&](size_t k) {
+    return kBar + kEsc + "M" + text(leftRows, k) + "  " + text(rightRows, k) + kEsc + "P" + kBar;
+  });
+}
+
+std::string expectedFrontCard(std::string_view title, std::string_view performer) {
+  std::string card = kEsc + "0" + kEsc + "M" + kLineEnd;
+  card += "\xda" + std::string(56, '\xc4') + "\xbf - cut here" + kLineEnd;
+  for (int row = 1; row <= 37; ++row) {
+    std::string text(56, ' ');
+    if (row == 18) text = frontTitle(title);
+    if (row == 20) text = centred(std::string(performer), performer.size(), 56);
+    card += kBar + text + kBar + kLineEnd;
+  }
+  card += "\xc0" + std::string(56, '\xc4') + "\xd9 - cut here" + kLineEnd;
+  return card + kEsc + "P" + kEsc + "2" + kLineEnd + "\x0c" + kLineEnd;
 }
 
 }  // namespace cdinsert::test

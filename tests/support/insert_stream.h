@@ -29,4 +29,19 @@ struct InsertStream {
 InsertStream expectedInsert(std::string_view nlqAnswer, std::string_view title,
                             const std::vector<std::string>& coverLines);
 
+// The same insert with its body in two columns of elite type: body row k
+// holds leftRows[k - 1] and rightRows[k - 1] (each up to 26 bytes, already
+// wrapped; missing ones blank), as the frame bar, ESC M, the left text padded
+// to 26 bytes, two spaces, the right text padded to 26, ESC P, the frame bar.
+InsertStream expectedTwoColumnInsert(std::string_view nlqAnswer, std::string_view title,
+                                     const std::vector<std::string>& leftRows,
+                                     const std::vector<std::string>& rightRows);
+
+// The bytes of a front card, 4.75 inches square in elite at 1/8-inch line
+// feeds: a blank line, the top line, 37 framed rows of 56 bytes (row 18 the
+// title, centred, in large type up to 28 bytes, else at elite width; row 20
+// the performer, centred), the bottom line, then ESC P, ESC 2 and the form
+// feed. It sets no quality: in a job it follows its tray card's set-up.
+std::string expectedFrontCard(std::string_view title, std::string_view performer);
+
 }  // namespace cdinsert::test

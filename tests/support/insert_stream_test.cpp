@@ -60,5 +60,33 @@ TEST(InsertStream, BodyRowsCarryTheCoverLinesInDoubleWidth) {
   EXPECT_EQ(s.bodyRowStart(29), s.lineStart[33]);
 }
 
+TEST(InsertStream, TwoColumnRowsInEliteBetweenPicaBars) {
+  const InsertStream s = expectedTwoColumnInsert("n", "T", {"01 A"}, {"30 B"});
+  EXPECT_EQ(line(s, 6), "\xb3\x1bM01 A" + std::string(22, ' ') + "  30 B" + std::string(22, ' ') +
+                            "\x1bP\xb3\r\n");
+  EXPECT_EQ(line(s, 34), "\xb3\x1bM" + std::string(54, ' ') + "\x1bP\xb3\r\n");
+  EXPECT_EQ(line(s, 35), line(expectedInsert("n", "T", {}), 35));
+}
+
+TEST(InsertStream, FrontCardIsThirtyEightLineFeedsOfFiftyEightColumns) {
+  const std::string large = expectedFrontCard("Surfer Rosa", "Pixies");
+  EXPECT_TRUE(
+      large.starts_with("\x1b"
+                        "0\x1bM\r\n\xda"));
+  EXPECT_TRUE(
+      large.ends_with("\xd9 - cut here\r\n\x1bP\x1b"
+                      "2\r\n\x0c\r\n"));
+  EXPECT_EQ(std::count(large.begin(), large.end(), '\n'), 42);
+  const std::string title =
+      "\xb3" + std::string(17, ' ') + "\x0eSurfer Rosa\x14" + std::string(17, ' ') + "\xb3\r\n";
+  EXPECT_NE(large.find(title + "\xb3" + std::string(56, ' ') + "\xb3\r\n\xb3" +
+                       std::string(25, ' ') + "Pixies" + std::string(25, ' ') + "\xb3\r\n"),
+            std::string::npos);
+  const std::string elite = expectedFrontCard(std::string(29, 'T'), "");
+  EXPECT_NE(elite.find("\xb3" + std::string(13, ' ') + std::string(29, 'T') + std::string(14, ' ') +
+                       "\xb3"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace cdinsert::test
