@@ -20,7 +20,7 @@ for ((i = 0; i < ${#line}; i++)); do
     c=${line:i:1}
     case $c in
         ' ') this=blank ;;
-        [=:]) this=break ;;
+        [=:]) this=wordbreak ;;
         *) this=text ;;
     esac
     if [[ $this != "$kind" && -n $word ]]; then
