@@ -2,12 +2,13 @@
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+BENCH_BUILD ?= build-bench
 DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run-deps build build-asan build-fuzz run test install deb bench fuzz soak clean
+.PHONY: all deps run-deps build build-asan build-fuzz program run test install deb bench fuzz soak clean
 
 # A tree that make run or make install configures first leaves out the
 # tests, whose tools only make test installs; make build turns them on.
@@ -37,10 +38,13 @@ build-fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 # Builds every piece the program runs or loads (the program, its renderer
-# and its CUPS module), not the tests; make test builds the rest.
-run: run-deps
+# and its CUPS module), not the tests; make test builds the rest. Both make
+# run and make install build it so.
+program: run-deps
 	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
+
+run: program
 	CDINSERT_PRINTER=$${CDINSERT_PRINTER:-pdf:insert.pdf} $(BUILD)/bin/cdinsert
 
 test: build build-asan build-fuzz
@@ -55,16 +59,14 @@ fuzz: build-fuzz
 # Every benchmark, on a Release tree of its own; writes bench/RESULTS.md.
 bench:
 	@scripts/install-deps bench
-	@bench/run build-bench
+	@bench/run $(BENCH_BUILD)
 
 # A thousand complete runs with random dialogues, several at a time
 # (SOAK_RUNS=N for another count); not part of make test.
 soak: build
 	$(BUILD)/tests/robustness/cdinsert_soak --runs=$${SOAK_RUNS:-1000}
 
-install: run-deps
-	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
+install: program
 	cmake --install $(BUILD)
 
 # The Debian package, built from a copy of the tree and checked with
@@ -73,5 +75,6 @@ deb:
 	@scripts/install-deps deb
 	scripts/build-deb $(DEB_BUILD) $(JOBS)
 
+# Every tree the targets above make, and the package's folder.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

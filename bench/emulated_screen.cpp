@@ -14,9 +14,9 @@ std::string place(int row, int column) {
 
 }  // namespace
 
-std::string differenceFrom(const test::VirtualTerminal& shown, const Screen& screen) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int column = 1; column <= Screen::kColumns; ++column) {
+std::string differenceFrom(const test::VirtualTerminal& shown, const console::Screen& screen) {
+  for (int row = 1; row <= console::Screen::kRows; ++row) {
+    for (int column = 1; column <= console::Screen::kColumns; ++column) {
       if (shown.at(row, column) != cp437::cp437CodePoint(screen.cell(row, column).character))
         return "cell " + place(row, column);
     }
@@ -26,7 +26,7 @@ std::string differenceFrom(const test::VirtualTerminal& shown, const Screen& scr
     return "cursor at " + place(cursor.row, cursor.column) + ", not " +
            place(screen.cursorRow, screen.cursorColumn);
   if (cursor.visible != screen.cursorVisible) return "cursor visibility";
-  if ((cursor.shape == kUnderline) != (screen.cursorShape == kUnderlineCursorShape))
+  if ((cursor.shape == kUnderline) != (screen.cursorShape == console::kUnderlineCursorShape))
     return "cursor shape";
   return {};
 }

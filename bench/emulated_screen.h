@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "services/screen.h"
+#include "console/screen.h"
 #include "support/virtual_terminal.h"
 
 namespace cdinsert::bench {
@@ -9,6 +9,6 @@ namespace cdinsert::bench {
 // Empty when the emulated terminal shows `screen` exactly (every cell, the
 // cursor's place, visibility and shape); otherwise the first difference. Two
 // ways of drawing are compared only when both draw the same screens.
-std::string differenceFrom(const test::VirtualTerminal& shown, const Screen& screen);
+std::string differenceFrom(const test::VirtualTerminal& shown, const console::Screen& screen);
 
 }  // namespace cdinsert::bench

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console.h"
 #include "dialogue/field_editors.h"
-#include "services/console.h"
-#include "services/errors.h"
+#include "errors/error_numbers.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/posix_terminal.h"
 #include "terminal_rig.h"
@@ -31,7 +31,7 @@ struct FieldCase {
 };
 
 // Types the keys of a cycle, one per wait: each wait ends the key before.
-class CycledKeys : public Keyboard {
+class CycledKeys : public console::Keyboard {
  public:
   CycledKeys(benchmark::State& state, TerminalRig& rig, terminal::PosixTerminal& terminal,
              const FieldCase& fieldCase)
@@ -41,12 +41,12 @@ class CycledKeys : public Keyboard {
         prelude_(fieldCase.prelude),
         cycle_(fieldCase.cycle) {}
 
-  void watchBreak(BreakRequest& request) override {
+  void watchBreak(console::BreakRequest& request) override {
     request_ = &request;
     terminal_.watchBreak(request);
   }
-  void takeReady(std::deque<Key>& queue) override { terminal_.takeReady(queue); }
-  void wait(std::deque<Key>& queue) override;
+  void takeReady(std::deque<console::Key>& queue) override { terminal_.takeReady(queue); }
+  void wait(std::deque<console::Key>& queue) override;
 
   void report() const;
 
@@ -60,7 +60,7 @@ class CycledKeys : public Keyboard {
   terminal::PosixTerminal& terminal_;
   std::string prelude_;
   const std::vector<std::string>& cycle_;
-  BreakRequest* request_ = nullptr;
+  console::BreakRequest* request_ = nullptr;
   std::size_t next_ = 0;
   bool timing_ = false;
   std::size_t keys_ = 0;
@@ -68,7 +68,7 @@ class CycledKeys : public Keyboard {
   std::size_t mostBytes_ = 0;
 };
 
-void CycledKeys::wait(std::deque<Key>& queue) {
+void CycledKeys::wait(std::deque<console::Key>& queue) {
   if (timing_) {
     takeKeyUntimed();
   } else {
@@ -114,9 +114,9 @@ void CycledKeys::report() const {
   state_.counters["most_bytes_per_key"] = static_cast<double>(mostBytes_);
 }
 
-void runEditor(Console& console, Field field) {
+void runEditor(console::Console& console, Field field) {
   FieldEditors editors(console);
-  Text text;
+  console::Text text;
   if (field == Field::kTitle) {
     editors.editTitle(text);
   } else {
@@ -126,20 +126,20 @@ void runEditor(Console& console, Field field) {
 
 void typeIntoField(benchmark::State& state, const FieldCase& fieldCase) {
   try {
-    BreakRequest breakRequest;
+    console::BreakRequest breakRequest;
     TerminalRig rig;
     terminal::PosixTerminal terminal(rig.keyboardFd(), rig.displayFd());
     CycledKeys keys(state, rig, terminal, fieldCase);
     terminal::MonotonicClock clock;
-    Console console(terminal, keys, clock, breakRequest);
+    console::Console console(terminal, keys, clock, breakRequest);
     console.startConsole();
     console.clearScreen();
     try {
       runEditor(console, fieldCase.field);
-    } catch (const ProgramEnd&) {
+    } catch (const errors::ProgramEnd&) {
     }
     keys.report();
-  } catch (const RaisedError& error) {
+  } catch (const errors::RaisedError& error) {
     state.SkipWithError(("raised error " + std::to_string(error.number)).c_str());
   } catch (const std::exception& failure) {
     state.SkipWithError(failure.what());

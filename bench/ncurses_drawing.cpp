@@ -20,9 +20,9 @@ namespace cdinsert::bench {
 namespace {
 
 // DECSCUSR styles, chosen from the cursor shape as the screen painter does.
-int styleFor(CursorShape shape) {
-  if (shape == kUnderlineCursorShape) return 4;
-  if (shape == kStartupCursorShape) return 0;
+int styleFor(console::CursorShape shape) {
+  if (shape == console::kUnderlineCursorShape) return 4;
+  if (shape == console::kStartupCursorShape) return 0;
   return 2;
 }
 
@@ -45,9 +45,9 @@ void setStyle(FILE* out, int style) {
   std::fflush(out);
 }
 
-void drawScreen(FILE* out, const Screen& screen, int& style) {
-  for (int row = 1; row <= Screen::kRows; ++row)
-    for (int column = 1; column <= Screen::kColumns; ++column)
+void drawScreen(FILE* out, const console::Screen& screen, int& style) {
+  for (int row = 1; row <= console::Screen::kRows; ++row)
+    for (int column = 1; column <= console::Screen::kColumns; ++column)
       putCell(row, column, screen.cell(row, column).character);
   curs_set(screen.cursorVisible ? 1 : 0);
   wmove(stdscr, screen.cursorRow - 1, screen.cursorColumn - 1);
@@ -72,7 +72,7 @@ std::size_t offsetOfClear(int fd, off_t start) {
 
 }  // namespace
 
-std::size_t drawWithNcurses(const std::vector<Screen>& screens, int fd,
+std::size_t drawWithNcurses(const std::vector<console::Screen>& screens, int fd,
                             const std::function<void(std::size_t)>& afterScreen) {
   const off_t start = lseek(fd, 0, SEEK_END);
   // A file has no window size: ncurses takes it from the environment.
@@ -89,7 +89,7 @@ std::size_t drawWithNcurses(const std::vector<Screen>& screens, int fd,
   set_term(terminal);
   // /dev/null always reads as ready: typeahead would cut every refresh short.
   typeahead(-1);
-  const bool sized = LINES == Screen::kRows && COLS == Screen::kColumns;
+  const bool sized = LINES == console::Screen::kRows && COLS == console::Screen::kColumns;
   int style = 0;
   std::size_t setup = 0;
   for (std::size_t i = 0; sized && i < screens.size(); ++i) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "services/screen.h"
+#include "console/screen.h"
 
 namespace cdinsert::bench {
 
@@ -17,7 +17,7 @@ namespace cdinsert::bench {
 // it cleared the terminal for the first screen: set-up that draws nothing
 // (alternate screen, scroll region, modes). Throws std::runtime_error when
 // ncurses cannot set up that terminal.
-std::size_t drawWithNcurses(const std::vector<Screen>& screens, int fd,
+std::size_t drawWithNcurses(const std::vector<console::Screen>& screens, int fd,
                             const std::function<void(std::size_t)>& afterScreen = {});
 
 // The ncurses library's version, e.g. "ncurses 6.4.20221231".

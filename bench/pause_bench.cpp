@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "console/console.h"
 #include "fakes/fakes.h"
-#include "services/console.h"
 #include "terminal/monotonic_clock.h"
 
 namespace cdinsert::bench {
@@ -21,7 +21,7 @@ constexpr double kShortest = 1.92, kLongest = 1.98;
 constexpr long kTicks = 36;
 
 // The real clock, with the tick changes it waited for counted.
-class CountingClock : public Clock {
+class CountingClock : public console::Clock {
  public:
   void waitForTickChange() override {
     ++ticks;
@@ -40,11 +40,11 @@ struct PauseRun {
 
 PauseRun pauseAfter(std::chrono::nanoseconds delay) {
   std::this_thread::sleep_for(delay);
-  BreakRequest breakRequest;
+  console::BreakRequest breakRequest;
   fakes::FakeTerminal terminal;
   fakes::FakeKeyboard keyboard;
   CountingClock clock;
-  Console console(terminal, keyboard, clock, breakRequest);
+  console::Console console(terminal, keyboard, clock, breakRequest);
   const auto start = std::chrono::steady_clock::now();
   console.pause(2);
   const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
@@ -52,7 +52,7 @@ PauseRun pauseAfter(std::chrono::nanoseconds delay) {
 }
 
 std::vector<PauseRun> pauseInThreads() {
-  const std::chrono::duration<double> tick(1 / Clock::kTicksPerSecond);
+  const std::chrono::duration<double> tick(1 / console::Clock::kTicksPerSecond);
   std::vector<PauseRun> runs(kRuns);
   std::vector<std::thread> threads;
   for (int i = 0; i < kRuns; ++i) {

@@ -60,10 +60,10 @@ void writeAll(int fd, std::string_view bytes) {
 }
 
 // As the terminal code sends it: one paint, and one write, a screen.
-std::size_t painterBytes(const std::vector<Screen>& screens, SinkFile& sink,
+std::size_t painterBytes(const std::vector<console::Screen>& screens, SinkFile& sink,
                          const ScreenBytes& sent = {}) {
   sink.empty();
-  terminal::ScreenPainter painter(true, Screen::kRows, Screen::kColumns);
+  terminal::ScreenPainter painter(true, console::Screen::kRows, console::Screen::kColumns);
   std::string out;
   for (std::size_t i = 0; i < screens.size(); ++i) {
     out.clear();
@@ -80,7 +80,7 @@ struct NcursesBytes {
 };
 
 // ncurses' set-up and wind-up are left out: the painter sends neither.
-NcursesBytes ncursesBytes(const std::vector<Screen>& screens, SinkFile& sink,
+NcursesBytes ncursesBytes(const std::vector<console::Screen>& screens, SinkFile& sink,
                           const ScreenBytes& sent = {}) {
   sink.empty();
   std::size_t end = 0;
@@ -92,9 +92,9 @@ NcursesBytes ncursesBytes(const std::vector<Screen>& screens, SinkFile& sink,
   return {setup, end - setup};
 }
 
-void checkDrawing(const char* name, const std::vector<Screen>& screens,
+void checkDrawing(const char* name, const std::vector<console::Screen>& screens,
                   const std::function<void(const ScreenBytes&)>& draw) {
-  test::VirtualTerminal terminal(Screen::kRows, Screen::kColumns);
+  test::VirtualTerminal terminal(console::Screen::kRows, console::Screen::kColumns);
   draw([&](std::size_t i, std::string_view bytes) {
     terminal.feed(bytes);
     const std::string difference = differenceFrom(terminal, screens[i]);
@@ -106,7 +106,7 @@ void checkDrawing(const char* name, const std::vector<Screen>& screens,
 
 void typicalRunOutput(benchmark::State& state) {
   try {
-    const std::vector<Screen>& screens = typicalRunScreens();
+    const std::vector<console::Screen>& screens = typicalRunScreens();
     SinkFile painterSink, ncursesSink;
     checkDrawing("the painter", screens,
                  [&](const ScreenBytes& sent) { painterBytes(screens, painterSink, sent); });

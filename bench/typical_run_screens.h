@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "services/screen.h"
+#include "console/screen.h"
 
 namespace cdinsert::bench {
 
@@ -10,6 +10,6 @@ namespace cdinsert::bench {
 // two cover lines, each key typed on its own as a user types it, then the
 // print job and the closing screen. The dialogue runs on in-memory stand-ins
 // for the terminal, the keyboard, the clock and the printer.
-const std::vector<Screen>& typicalRunScreens();
+const std::vector<console::Screen>& typicalRunScreens();
 
 }  // namespace cdinsert::bench

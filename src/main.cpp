@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,14 @@
 #include "command_line/command_line_run.h"
 #include "command_line/exit_status.h"
 #include "command_line/report_line.h"
+#include "console/break_request.h"
+#include "console/console.h"
 #include "dialogue/dialogue_flow.h"
+#include "errors/error_numbers.h"
 #include "os/signals.h"
 #include "os/standard_descriptors.h"
 #include "ports/cups_module.h"
 #include "ports/printer_ports.h"
-#include "services/break_request.h"
-#include "services/console.h"
-#include "services/errors.h"
 #include "terminal/monotonic_clock.h"
 #include "terminal/posix_terminal.h"
 
@@ -72,7 +73,8 @@ constexpr const char* kHelpEnd =
     "See man cdinsert and the README.\n";
 
 bool isPrinterError(int16_t number) {
-  return number == kPrinterTimeOut || number == kPrinterOutOfPaper || number == kPrinterIoError;
+  return number == errors::kPrinterTimeOut || number == errors::kPrinterOutOfPaper ||
+         number == errors::kPrinterIoError;
 }
 
 // Status 1 and a line on standard error when what went to standard output
@@ -108,11 +110,11 @@ int runOnTerminal(ports::PortBase& port) {
     // Declared in this order so that they go in the reverse one: the
     // terminal is given back, and with it the signal handlers that set the
     // break request, before the request goes away.
-    BreakRequest breakRequest;
+    console::BreakRequest breakRequest;
     terminal::PosixTerminal terminal(STDIN_FILENO, STDOUT_FILENO);
     terminal::MonotonicClock clock;
     clock.watch(terminal);
-    Console console(terminal, terminal, clock, breakRequest);
+    console::Console console(terminal, terminal, clock, breakRequest);
     port.watchBreaks(terminal);
     error = runProgram(console, port, ports::printerFormNames());
   }
@@ -129,9 +131,9 @@ int runDialogue() {
     reportLine(choice.error);
     return kInvalidStatus;
   }
-  const std::string problem = terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO);
-  if (!problem.empty()) {
-    reportLine(problem);
+  if (const std::optional<std::string> problem =
+          terminal::PosixTerminal::checkTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+    reportLine(*problem);
     return kFailedStatus;
   }
   return runOnTerminal(*choice.port);

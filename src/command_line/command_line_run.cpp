@@ -15,8 +15,10 @@
 #include "command_line/progress_line.h"
 #include "command_line/report_line.h"
 #include "command_line/track_list.h"
+#include "errors/error_messages.h"
+#include "errors/refusal.h"
+#include "files/input_file.h"
 #include "print/printer_channel.h"
-#include "services/error_messages.h"
 
 namespace cdinsert::command_line {
 
@@ -35,9 +37,9 @@ int reportProblems(const Problems& problems) {
 
 // The trap's words where it has them; the printer's other faults by name.
 std::string faultWords(int16_t number) {
-  if (const auto line = errorMessageLine(number)) return std::string(*line);
-  if (number == kPrinterTimeOut) return "error 24 - Device timeout";
-  if (number == kPrinterIoError) return "error 57 - Device I/O error";
+  if (const auto line = errors::errorMessageLine(number)) return std::string(*line);
+  if (number == errors::kPrinterTimeOut) return "error 24 - Device timeout";
+  if (number == errors::kPrinterIoError) return "error 57 - Device I/O error";
   return "error " + std::to_string(number);
 }
 
@@ -54,18 +56,18 @@ struct JobEnd {
 };
 
 JobEnd printJob(ports::PortBase& port, InterruptSignals& signals, InsertReading inserts,
-                std::size_t total, bool draft, bool showProgress) {
+                std::size_t total, bool showProgress) {
   JobEnd end;
   CommandLineWatch watch(signals);
   PrinterChannel channel(watch, port);
   ProgressLine progress(showProgress ? STDERR_FILENO : -1, total);
   try {
-    printInserts(channel, watch, inserts, draft, progress);
-  } catch (const RaisedError& error) {
+    printInserts(channel, watch, inserts, progress);
+  } catch (const errors::RaisedError& error) {
     // A printer wait that gave up for a break is the break's, not a failure.
     if (signals.signalNumber() == 0) end.error = error.number;
     end.signal = signals.signalNumber();
-  } catch (const ProgramEnd&) {
+  } catch (const errors::ProgramEnd&) {
     end.signal = signals.signalNumber();
   }
   end.sent = progress.sent();
@@ -106,12 +108,12 @@ class PreviewWatch final : public PrintWatch {
 };
 
 // --preview: every card drawn on standard output, no printer touched.
-int previewJob(InsertReading inserts, bool draft, std::size_t total) {
+int previewJob(InsertReading inserts, std::size_t total) {
   PreviewWatch watch;
   PreviewPort port;
   PrinterChannel channel(watch, port);
   ProgressLine progress(-1, total);
-  printInserts(channel, watch, inserts, draft, progress);
+  printInserts(channel, watch, inserts, progress);
   if (port.written().ok()) return kPrintedStatus;
   report("cannot write to standard output: " + port.written().reason());
   return kFailedStatus;
@@ -120,42 +122,49 @@ int previewJob(InsertReading inserts, bool draft, std::size_t total) {
 // The reading of a run's inserts, made again for each pass over them.
 class InsertSource {
  public:
-  explicit InsertSource(const InsertOptions& options) : options_(options) {}
+  explicit InsertSource(const InsertOptions& options)
+      : options_(options),
+        quality_(options.draft ? PrintQuality::kDraft : PrintQuality::kNearLetterQuality) {}
 
-  // The problem that stops the run before any insert is read: a file that
-  // cannot be read, a track list that is refused.
-  std::string open() {
+  // Refuses (errors::Refusal) what stops the run before any insert is
+  // read: a file that cannot be read, a track list that is refused, the
+  // options' insert.
+  void open() {
     if (options_.tracks) {
-      tracks_ = trackInsert(*options_.tracks, options_.title);
-      return tracks_.problem;
+      only_ = trackInsert(*options_.tracks, options_.title);
+    } else if (options_.from) {
+      fileText_ = files::readWholeFile(*options_.from);
+    } else {
+      only_ = optionInsert(options_);
     }
-    if (!options_.from) return "";
-    file_ = readWholeFile(*options_.from);
-    return file_.problem;
   }
 
   InsertReading reading() const {
-    if (options_.tracks) return InsertReading(tracks_);
-    if (!options_.from) return InsertReading(optionInsert(options_));
-    return InsertReading(file_.text, *options_.from == "-" ? "standard input" : *options_.from);
+    if (!options_.from) return InsertReading(only_, quality_);
+    return InsertReading(fileText_, *options_.from == "-" ? "standard input" : *options_.from,
+                         quality_);
   }
 
  private:
   const InsertOptions& options_;
-  InsertCheck tracks_;
-  FileText file_;
+  PrintQuality quality_;
+  Insert only_;
+  std::string fileText_;
 };
 
 }  // namespace
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   InsertSource source(options);
-  if (const std::string problem = source.open(); !problem.empty())
-    return reportProblems(Problems(problem));
+  try {
+    source.open();
+  } catch (const errors::Refusal& refusal) {
+    return reportProblems(Problems(refusal.what()));
+  }
   // Read twice: every insert checked before the first is printed.
   const InsertCount count = checkInserts(source.reading());
   if (!count.problems.empty()) return reportProblems(count.problems);
-  if (options.preview) return previewJob(source.reading(), options.draft, count.inserts);
+  if (options.preview) return previewJob(source.reading(), count.inserts);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;
   ports::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
@@ -164,8 +173,8 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
     return kInvalidStatus;
   }
   choice.port->watchBreaks(signals);
-  const JobEnd end = printJob(*choice.port, signals, source.reading(), count.inserts, options.draft,
-                              options.from.has_value());
+  const JobEnd end =
+      printJob(*choice.port, signals, source.reading(), count.inserts, options.from.has_value());
   return reportJob(end, *choice.port, count.inserts);
 }
 

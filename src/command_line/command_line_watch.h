@@ -1,7 +1,7 @@
 #pragma once
+#include "errors/error_numbers.h"
 #include "print/print_watch.h"
 #include "print/wait_interrupt.h"
-#include "services/errors.h"
 
 namespace cdinsert::command_line {
 
@@ -12,7 +12,7 @@ class CommandLineWatch final : public PrintWatch {
  public:
   explicit CommandLineWatch(WaitInterrupt& interrupt) : interrupt_(interrupt) {}
   void checkBreak() override {
-    if (interrupt_.breakRequested()) throw ProgramEnd{};
+    if (interrupt_.breakRequested()) throw errors::ProgramEnd{};
   }
   void beforePrinterWait() override {}
   void rowSent() override {}

@@ -1,34 +1,17 @@
 #include "command_line/insert_job.h"
 
-#include "print/cover_request.h"
-#include "print/cover_rows.h"
 #include "print/print_job.h"
 
 namespace cdinsert::command_line {
 
-namespace {
-
-// The request the dialogue would hold after the same answers.
-CoverRequest requestFor(const InsertText& insert, std::string_view nlqAnswer) {
-  CoverRequest request;
-  request.nlqAnswer = Text(nlqAnswer);
-  request.titleText = Text(insert.title);
-  request.lineCount = static_cast<float>(insert.lines.size());
-  for (std::size_t k = 1; k <= insert.lines.size(); ++k)
-    request.coverLine(static_cast<int>(k)) = Text(insert.lines[k - 1]);
-  return request;
-}
-
-}  // namespace
-
-void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& inserts, bool draft,
+void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& inserts,
                   ProgressLine& progress) {
-  const std::string_view nlqAnswer = draft ? "n" : "y";
-  sendPrinterSetup(printer, nlqAnswer);
-  while (const std::optional<InsertCheck> check = inserts.next()) {
-    const CoverRequest request = requestFor(check->insert, nlqAnswer);
-    // Checked when the insert was read: the title fits.
-    printCover(printer, watch, request, titleSpacesFor(request.titleText.size()).value());
+  std::optional<Insert> insert = inserts.next();
+  // The printer keeps its quality and emphasis across pages: set once, as
+  // the first insert asks (every insert of a run asks the same).
+  if (insert) sendPrinterSetup(printer, insert->quality);
+  for (; insert; insert = inserts.next()) {
+    printCover(printer, watch, *insert);
     progress.insertSent();
   }
   printer.printerEndJob();

@@ -1,25 +1,21 @@
 #include "command_line/insert_list.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <iterator>
 #include <utility>
 
+#include "errors/refusal.h"
+#include "files/input_file.h"
 #include "os/message_text.h"
-#include "os/unique_fd.h"
 
 namespace cdinsert::command_line {
 
 namespace {
 
-constexpr std::size_t kLargestFile = 16u << 20;
-constexpr std::size_t kNameShown = 200;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+using files::kByteOrderMark;
+using files::kNameShown;
+
 // An insert's columns, and one more that is named as a 30th line when it,
 // or any column after it, is not empty.
 constexpr std::size_t kColumnsKept = kMostLines + 2;
@@ -83,17 +79,14 @@ std::string_view foreignSeparator(std::string_view text) {
   return "";
 }
 
-std::string readProblem(const std::string& path, int error) {
-  const std::string name = path == "-" ? "standard input" : os::printable(path, kNameShown);
-  return "cannot read " + name + ": " + os::errorText(error);
-}
-
 }  // namespace
 
-InsertReading::InsertReading(InsertCheck only) : only_(std::move(only)), csv_("", 0) {}
+InsertReading::InsertReading(Insert only, PrintQuality quality)
+    : only_(std::move(only)), quality_(quality), csv_("", 0) {}
 
-InsertReading::InsertReading(std::string_view text, std::string_view source)
-    : isCsv_(true),
+InsertReading::InsertReading(std::string_view text, std::string_view source, PrintQuality quality)
+    : quality_(quality),
+      isCsv_(true),
       csv_(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text,
            kColumnsKept),
       name_(os::printable(source, kNameShown)) {
@@ -102,22 +95,33 @@ InsertReading::InsertReading(std::string_view text, std::string_view source)
                         ", not commas; save the file as CSV with commas";
 }
 
-std::optional<InsertCheck> InsertReading::next() {
+std::optional<Insert> InsertReading::next() {
+  std::optional<Insert> insert = nextInsert();
+  if (insert) insert->quality = quality_;
+  return insert;
+}
+
+std::optional<Insert> InsertReading::nextInsert() {
   if (!isCsv_) return std::exchange(only_, std::nullopt);
   if (!separatorProblem_.empty() && !ended_) {
     ended_ = true;
-    return problem(separatorProblem_);
+    refuse(separatorProblem_);
   }
   while (!ended_ && csv_.next(record_)) {
     dropTrailingEmpties(record_);
     const bool first = records_++ == 0;
     if (!first || !isHeader(record_.fields)) return checkRecord();
   }
-  return ending();
+  checkEnding();
+  return std::nullopt;
+}
+
+void InsertReading::refuse(const std::string& what) const {
+  throw errors::Refusal(name_ + ": " + what);
 }
 
 // The record just read, checked as an insert.
-InsertCheck InsertReading::checkRecord() {
+Insert InsertReading::checkRecord() {
   // An empty first column past the lines is not at fault: the last column
   // that is not empty is.
   const bool emptyPast = record_.fields.size() == kColumnsKept && record_.fields.back().empty();
@@ -126,26 +130,26 @@ InsertCheck InsertReading::checkRecord() {
   // Moved, not copied: a field may be most of the file.
   const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
                                        std::make_move_iterator(record_.fields.end()));
-  InsertCheck check = checkInsert(record_.fields.front(), lines, names);
   ++inserts_;
-  if (check.problem.empty()) return check;
-  return problem("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) +
-                 "), " + check.problem);
+  try {
+    return checkInsert(record_.fields.front(), lines, names);
+  } catch (const errors::Refusal& refusal) {
+    refuse("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) + "), " +
+           refusal.what());
+  }
 }
 
 // Once, after the last record: the problem of the text as a whole, if any.
-std::optional<InsertCheck> InsertReading::ending() {
-  if (ended_) return std::nullopt;
+void InsertReading::checkEnding() {
+  if (ended_) return;
   ended_ = true;
   if (const CsvProblem& malformed = csv_.problem(); malformed.line != 0)
-    return problem("record " + std::to_string(inserts_ + 1) + " (line " +
-                   std::to_string(malformed.line) + "), " + columnName(malformed.field) + ": " +
-                   malformed.what);
-  if (inserts_ == 0) return problem("no inserts in it");
-  return std::nullopt;
+    refuse("record " + std::to_string(inserts_ + 1) + " (line " + std::to_string(malformed.line) +
+           "), " + columnName(malformed.field) + ": " + malformed.what);
+  if (inserts_ == 0) refuse("no inserts in it");
 }
 
-InsertCheck optionInsert(const InsertOptions& options) {
+Insert optionInsert(const InsertOptions& options) {
   return checkInsert(options.title.value_or(""), options.lines,
                      {"--title", "--line ", "--line " + std::to_string(kMostLines + 1), ""});
 }
@@ -160,38 +164,13 @@ void Problems::add(std::string problem) {
 
 InsertCount checkInserts(InsertReading read) {
   InsertCount count;
-  while (std::optional<InsertCheck> check = read.next()) {
-    if (check->problem.empty()) {
-      ++count.inserts;
-    } else {
-      count.problems.add(std::move(check->problem));
-    }
-  }
-  return count;
-}
-
-FileText readWholeFile(const std::string& path) {
-  FileText file;
-  os::UniqueFd opened;
-  int fd = STDIN_FILENO;
-  if (path != "-") {
-    opened.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!opened.valid()) return {"", readProblem(path, errno)};
-    fd = opened.get();
-  }
-  // Room for a regular file at once, so that it is never copied as it grows.
-  struct stat status {};
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-    file.text.reserve(std::min(static_cast<std::size_t>(status.st_size), kLargestFile) + 1);
-  char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got == 0) return file;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return {"", readProblem(path, errno)};
-    file.text.append(buffer, static_cast<std::size_t>(got));
-    if (file.text.size() > kLargestFile)
-      return {"", readProblem(path, EFBIG) + " (16 MiB at most)"};
+    try {
+      if (!read.next()) return count;
+      ++count.inserts;
+    } catch (const errors::Refusal& refusal) {
+      count.problems.add(refusal.what());
+    }
   }
 }
 

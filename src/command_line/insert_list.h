@@ -12,14 +12,15 @@
 namespace cdinsert::command_line {
 
 // The inserts a command line asks for, read one at a time and each checked
-// as it is read: the insert or its problem (one line, without the program's
-// name); none after the last. A run makes two readings of the same inserts,
-// one to check them all and one to print them, so that they are never all
-// held at once.
+// as it is read: the insert, in the run's print quality, or its refusal
+// (errors::Refusal, one line without the program's name), after which the
+// reading goes on with the next; none after the last. A run makes two
+// readings of the same inserts, one to check them all and one to print
+// them, so that they are never all held at once.
 class InsertReading {
  public:
   // A reading of one insert checked already: --title and --line, or --tracks.
-  explicit InsertReading(InsertCheck only);
+  InsertReading(Insert only, PrintQuality quality);
   // One insert per record of CSV text: title, line1 to line29. A first
   // record of `title` and `lineN` names in order, in any letter case, is a
   // header; empty fields at the end of a record do not count; a byte order
@@ -27,16 +28,18 @@ class InsertReading {
   // semicolons or tabs is one problem; a malformed record is the last
   // problem of the reading, and a text without inserts is a problem too.
   // `source` names the file in messages; `text` must outlive the reading.
-  InsertReading(std::string_view text, std::string_view source);
+  InsertReading(std::string_view text, std::string_view source, PrintQuality quality);
 
-  std::optional<InsertCheck> next();
+  std::optional<Insert> next();
 
  private:
-  InsertCheck checkRecord();
-  std::optional<InsertCheck> ending();
-  InsertCheck problem(const std::string& what) const { return {{}, name_ + ": " + what}; }
+  std::optional<Insert> nextInsert();
+  Insert checkRecord();
+  void checkEnding();
+  [[noreturn]] void refuse(const std::string& what) const;
 
-  std::optional<InsertCheck> only_;
+  std::optional<Insert> only_;
+  PrintQuality quality_;
   bool isCsv_ = false;
   CsvReader csv_;
   std::string name_;
@@ -47,8 +50,9 @@ class InsertReading {
   bool ended_ = false;
 };
 
-// The one insert of --title and --line, checked.
-InsertCheck optionInsert(const InsertOptions& options);
+// The one insert of --title and --line, checked (refused as checkInsert
+// refuses).
+Insert optionInsert(const InsertOptions& options);
 
 // The problems of a reading: the first ones in full, the rest only counted,
 // so that a file of bad records needs no more room than a good one.
@@ -69,19 +73,12 @@ class Problems {
 };
 
 // Every insert of a reading checked: how many there are, or the problems,
-// and then nothing may be printed.
+// and then nothing may be printed. This is where the refusals of a reading
+// are caught.
 struct InsertCount {
   std::size_t inserts = 0;
   Problems problems;
 };
 InsertCount checkInserts(InsertReading read);
-
-// The whole of a file, "-" for standard input; a problem when it cannot be
-// read or is larger than an insert list can sensibly be (16 MiB).
-struct FileText {
-  std::string text;
-  std::string problem;
-};
-FileText readWholeFile(const std::string& path);
 
 }  // namespace cdinsert::command_line

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cp437/from_utf8.h"
-#include "print/cover_rows.h"
+#include "errors/refusal.h"
 
 namespace cdinsert::command_line {
 
@@ -39,44 +39,38 @@ std::string characterName(std::string_view text, const cp437::Cp437Text& convert
 }  // namespace
 
 std::string toCodePage437(std::string_view text, std::size_t longest, const std::string& name,
-                          std::string_view utf8Hint, std::string& bytes) {
-  const cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
+                          std::string_view utf8Hint) {
+  cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   switch (converted.fault) {
     case cp437::Cp437Fault::kInvalidUtf8:
-      return name + ": invalid UTF-8 at byte " + std::to_string(converted.byteOffset) +
-             std::string(utf8Hint);
+      throw errors::Refusal(name + ": invalid UTF-8 at byte " +
+                            std::to_string(converted.byteOffset) + std::string(utf8Hint));
     case cp437::Cp437Fault::kControlCharacter:
-      return name + ": " + characterName(text, converted) + " is a control character";
+      throw errors::Refusal(name + ": " + characterName(text, converted) +
+                            " is a control character");
     case cp437::Cp437Fault::kNotInCodePage:
-      return name + ": " + characterName(text, converted) + " is not in code page 437";
+      throw errors::Refusal(name + ": " + characterName(text, converted) +
+                            " is not in code page 437");
     case cp437::Cp437Fault::kNone:
       break;
   }
   if (converted.bytes.size() > longest)
-    return name + ": " + std::to_string(converted.bytes.size()) + " bytes in code page 437, " +
-           std::to_string(longest) + " at most";
-  bytes = converted.bytes;
-  return "";
+    throw errors::Refusal(name + ": " + std::to_string(converted.bytes.size()) +
+                          " bytes in code page 437, " + std::to_string(longest) + " at most");
+  return std::move(converted.bytes);
 }
 
-InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
-                        const FieldNames& names) {
-  InsertCheck check;
-  if (lines.size() > kMostLines) {
-    check.problem =
-        names.tooMany + ": an insert has at most " + std::to_string(kMostLines) + " lines";
-    return check;
-  }
-  check.problem =
-      toCodePage437(title, kLongestTitle, names.title, names.utf8Hint, check.insert.title);
-  for (std::size_t i = 0; i < lines.size() && check.problem.empty(); ++i) {
-    check.insert.lines.emplace_back();
-    check.problem =
-        toCodePage437(lines[i], kLongestNormalWidthLine, names.line + std::to_string(i + 1),
-                      names.utf8Hint, check.insert.lines.back());
-  }
-  if (!check.problem.empty()) check.insert = InsertText{};
-  return check;
+Insert checkInsert(std::string_view title, const std::vector<std::string>& lines,
+                   const FieldNames& names) {
+  if (lines.size() > kMostLines)
+    throw errors::Refusal(names.tooMany + ": an insert has at most " + std::to_string(kMostLines) +
+                          " lines");
+  Insert insert;
+  insert.title = toCodePage437(title, kLongestTitle, names.title, names.utf8Hint);
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    insert.entries.push_back({toCodePage437(lines[i], kNormalWidthBytes,
+                                            names.line + std::to_string(i + 1), names.utf8Hint)});
+  return insert;
 }
 
 }  // namespace cdinsert::command_line

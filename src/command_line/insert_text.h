@@ -4,19 +4,12 @@
 #include <string_view>
 #include <vector>
 
-#include "print/cover_request.h"
+#include "print/insert.h"
 
 namespace cdinsert::command_line {
 
-// One insert's texts in code page 437: a title of at most 44 bytes and at
-// most 29 cover lines of at most 44 (22 in large type).
-struct InsertText {
-  std::string title;
-  std::vector<std::string> lines;
-};
-
 // The most cover lines an insert has: one for each body row of the card.
-inline constexpr std::size_t kMostLines = CoverRequest::kBodyRows;
+inline constexpr std::size_t kMostLines = kBodyRows;
 
 // How the fields of one insert are named in messages.
 struct FieldNames {
@@ -31,21 +24,18 @@ struct FieldNames {
 inline constexpr std::string_view kSaveAsUtf8 =
     "; save the file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)";
 
-struct InsertCheck {
-  InsertText insert;
-  std::string problem;  // "" when the insert is good, else what is wrong and where
-};
+// Converts and checks the UTF-8 texts of one insert: a title of at most 44
+// bytes in code page 437 and at most 29 cover lines of at most 44. Refuses
+// (errors::Refusal) naming the first field at fault: invalid UTF-8, a
+// control character, a character code page 437 lacks, a text too long, a
+// 30th line.
+Insert checkInsert(std::string_view title, const std::vector<std::string>& lines,
+                   const FieldNames& names);
 
-// Converts and checks the UTF-8 texts of one insert. Names the first field
-// at fault: invalid UTF-8, a control character, a character code page 437
-// lacks, a text too long, a 30th line.
-InsertCheck checkInsert(std::string_view title, const std::vector<std::string>& lines,
-                        const FieldNames& names);
-
-// One UTF-8 text made code page 437 `bytes`: "" when it is, else the problem
-// after `name` (e.g. "track 3: character 5 ... is not in code page 437"),
-// with `utf8Hint` after an invalid UTF-8 one. `longest` is in bytes.
+// One UTF-8 text made code page 437, or refused with the problem after
+// `name` (e.g. "track 3: character 5 ... is not in code page 437"), with
+// `utf8Hint` after an invalid UTF-8 one. `longest` is in bytes.
 std::string toCodePage437(std::string_view text, std::size_t longest, const std::string& name,
-                          std::string_view utf8Hint, std::string& bytes);
+                          std::string_view utf8Hint);
 
 }  // namespace cdinsert::command_line

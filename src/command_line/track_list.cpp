@@ -11,25 +11,25 @@
 #include <cstdio>
 #include <memory>
 
-#include "command_line/insert_list.h"
+#include "cp437/from_utf8.h"
+#include "errors/refusal.h"
+#include "files/input_file.h"
 #include "os/message_text.h"
 #include "os/unique_fd.h"
-#include "print/cover_rows.h"
 
 namespace cdinsert::command_line {
 
 namespace {
 
-constexpr std::size_t kNameShown = 200;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr std::string_view kContinued = "   ";
+using files::kByteOrderMark;
+using files::kNameShown;
+
 constexpr std::string_view kGiveTitle = "; give one with --title";
 
 // A track list as read: UTF-8 texts, not yet checked.
 struct TrackList {
   std::vector<std::string> titles;  // the spine titles found, the one to prefer first
   std::vector<std::string> lines;   // "01 Bone Machine", one per track
-  std::string problem;
 };
 
 std::string trimmed(std::string_view text) {
@@ -110,7 +110,7 @@ TrackList readCueSheet(const std::string& text) {
     const QuietStandardError quiet;
     cd.reset(cue_parse_string(text.c_str()));
   }
-  if (!cd) return {{}, {}, "libcue cannot read it as a cue sheet"};
+  if (!cd) throw errors::Refusal("libcue cannot read it as a cue sheet");
   Cdtext* disc = cd_get_cdtext(cd.get());
   const std::string performer = cdText(disc, PTI_PERFORMER);
   const std::string title = cdText(disc, PTI_TITLE);
@@ -127,7 +127,7 @@ TrackList readCueSheet(const std::string& text) {
         static_cast<std::size_t>(i),
         otherPerformer && !trackTitle.empty() ? trackPerformer + " - " + trackTitle : trackTitle));
   }
-  if (list.lines.empty()) list.problem = "no audio track in it";
+  if (list.lines.empty()) throw errors::Refusal("no audio track in it");
   return list;
 }
 
@@ -150,36 +150,59 @@ TrackList readPlaylist(std::string_view text) {
     }
   }
   if (list.titles.size() == 1 && list.titles.front().empty()) list.titles.clear();
-  if (list.lines.empty()) list.problem = "no entry in it";
+  if (list.lines.empty()) throw errors::Refusal("no entry in it");
   return list;
+}
+
+// `text` as a title in code page 437 when it is one that prints.
+std::optional<std::string> printableTitle(std::string_view text) {
+  cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
+  if (converted.fault != cp437::Cp437Fault::kNone || converted.bytes.size() > kLongestTitle)
+    return std::nullopt;
+  return std::move(converted.bytes);
 }
 
 // The spine title: the given one; else the cue sheet's performer and title
 // when they fit, else the title found, else the file's name.
 std::string spineTitle(const TrackList& list, std::string_view name,
-                       const std::optional<std::string>& given, std::string& bytes) {
-  if (given) return toCodePage437(*given, kLongestTitle, "--title", "", bytes);
-  if (list.titles.size() == 2 &&
-      toCodePage437(list.titles[0], kLongestTitle, "", "", bytes).empty())
-    return "";
+                       const std::optional<std::string>& given) {
+  if (given) return toCodePage437(*given, kLongestTitle, "--title", "");
+  if (list.titles.size() == 2)
+    if (std::optional<std::string> both = printableTitle(list.titles[0])) return std::move(*both);
   const std::string chosen = list.titles.empty() ? stem(name) : list.titles.back();
-  const std::string problem = toCodePage437(
-      chosen, kLongestTitle, "the title '" + os::printable(chosen, kNameShown) + "'", "", bytes);
-  return problem.empty() ? "" : problem + std::string(kGiveTitle);
+  try {
+    return toCodePage437(chosen, kLongestTitle,
+                         "the title '" + os::printable(chosen, kNameShown) + "'", "");
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(refusal.what() + std::string(kGiveTitle));
+  }
 }
 
-// The track lines as the card's rows, or a problem.
-std::string trackRows(const TrackList& list, std::vector<std::string>& rows) {
-  for (std::size_t i = 0; i < list.lines.size(); ++i) {
-    std::string bytes;
-    const std::string problem = toCodePage437(list.lines[i], std::string::npos,
-                                              "track " + std::to_string(i + 1), "", bytes);
-    if (!problem.empty()) return problem;
-    for (std::string& row : wrapTrackLine(bytes)) rows.push_back(std::move(row));
-  }
-  if (rows.size() <= kMostLines) return "";
-  return std::to_string(rows.size()) + " rows for " + std::to_string(list.lines.size()) +
-         " tracks; a card has " + std::to_string(kMostLines);
+// The track lines as the insert's entries.
+std::vector<BodyEntry> trackEntries(const TrackList& list) {
+  std::vector<BodyEntry> entries;
+  for (std::size_t i = 0; i < list.lines.size(); ++i)
+    entries.push_back(
+        {toCodePage437(list.lines[i], std::string::npos, "track " + std::to_string(i + 1), "")});
+  return entries;
+}
+
+// The insert of a track list read, checked with the layout rule.
+Insert trackListInsert(std::string_view text, TrackFormat format, std::string_view name,
+                       const std::optional<std::string>& title) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (const std::size_t invalid = firstInvalidUtf8(text); invalid != 0)
+    throw errors::Refusal("invalid UTF-8 at byte " + std::to_string(invalid) +
+                          std::string(kSaveAsUtf8));
+  if (const std::size_t nul = text.find('\0'); nul != text.npos)
+    throw errors::Refusal("a NUL byte at byte " + std::to_string(nul + 1) + "; not a text file");
+  const TrackList list =
+      format == TrackFormat::kCueSheet ? readCueSheet(std::string(text)) : readPlaylist(text);
+  Insert insert;
+  insert.title = spineTitle(list, name, title);
+  insert.entries = trackEntries(list);
+  layOut(insert);
+  return insert;
 }
 
 }  // namespace
@@ -203,62 +226,25 @@ extern "C" const char* __lsan_default_options() {
 }
 #endif
 
-std::vector<std::string> wrapTrackLine(std::string_view line) {
-  constexpr std::size_t kContinuedRoom = kLongestNormalWidthLine - kContinued.size();
-  std::vector<std::string> rows;
-  std::string_view prefix;
-  for (;;) {
-    const std::size_t room = kLongestNormalWidthLine - prefix.size();
-    if (line.size() <= room) {
-      rows.push_back(std::string(prefix) + std::string(line));
-      return rows;
-    }
-    // A word too long for any row is cut here rather than moved on, where
-    // it would be cut all the same.
-    const std::size_t space = line.rfind(' ', room);
-    const std::size_t wordEnd = std::min(line.find(' ', space + 1), line.size());
-    const bool breaks = space != line.npos && space > 0 && wordEnd - (space + 1) <= kContinuedRoom;
-    rows.push_back(std::string(prefix) + std::string(line.substr(0, breaks ? space : room)));
-    line.remove_prefix(breaks ? space + 1 : room);
-    if (line.empty()) return rows;
-    prefix = kContinued;
+Insert trackInsertFromText(std::string_view text, TrackFormat format, std::string_view name,
+                           const std::optional<std::string>& title) {
+  try {
+    return trackListInsert(text, format, name, title);
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(os::printable(name, kNameShown) + ": " + refusal.what());
   }
 }
 
-InsertCheck trackInsertFromText(std::string_view text, TrackFormat format, std::string_view name,
-                                const std::optional<std::string>& title) {
-  const std::string shown = os::printable(name, kNameShown);
-  const auto refused = [&](const std::string& problem) {
-    return InsertCheck{{}, shown + ": " + problem};
-  };
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-  if (const std::size_t invalid = firstInvalidUtf8(text); invalid != 0)
-    return refused("invalid UTF-8 at byte " + std::to_string(invalid) + std::string(kSaveAsUtf8));
-  if (const std::size_t nul = text.find('\0'); nul != text.npos)
-    return refused("a NUL byte at byte " + std::to_string(nul + 1) + "; not a text file");
-  const TrackList list =
-      format == TrackFormat::kCueSheet ? readCueSheet(std::string(text)) : readPlaylist(text);
-  if (!list.problem.empty()) return refused(list.problem);
-  InsertCheck check;
-  std::string problem = spineTitle(list, name, title, check.insert.title);
-  if (problem.empty()) problem = trackRows(list, check.insert.lines);
-  if (!problem.empty()) return refused(problem);
-  return check;
-}
-
-InsertCheck trackInsert(const std::string& path, const std::optional<std::string>& title) {
+Insert trackInsert(const std::string& path, const std::optional<std::string>& title) {
   std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   const bool cue = extension == ".cue";
   if (!cue && extension != ".m3u" && extension != ".m3u8")
-    return {{},
-            os::printable(path, kNameShown) +
-                ": neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)"};
-  const FileText file = readWholeFile(path);
-  if (!file.problem.empty()) return {{}, file.problem};
-  return trackInsertFromText(file.text, cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path,
-                             title);
+    throw errors::Refusal(os::printable(path, kNameShown) +
+                          ": neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
+  return trackInsertFromText(files::readWholeFile(path),
+                             cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path, title);
 }
 
 }  // namespace cdinsert::command_line

@@ -19,20 +19,14 @@ enum class TrackFormat { kCueSheet, kPlaylist };
 // is the track's number in two digits, a space and the track's title (in a
 // cue sheet "PERFORMER - TITLE" for a track whose performer is not the
 // disc's; in a playlist the #EXTINF title, else the entry's file name
-// without folder and extension), wrapped by wrapTrackLine. A list libcue
-// cannot read, without an audio track or an entry, with more rows than the
-// card has, or that is not UTF-8 is a problem naming `name`.
-InsertCheck trackInsertFromText(std::string_view text, TrackFormat format, std::string_view name,
-                                const std::optional<std::string>& title);
+// without folder and extension), one entry per track. A list libcue cannot
+// read, without an audio track or an entry, that no layout holds, or that
+// is not UTF-8 is refused (errors::Refusal) naming `name`.
+Insert trackInsertFromText(std::string_view text, TrackFormat format, std::string_view name,
+                           const std::optional<std::string>& title);
 
 // The same for the file at `path`, whose extension (.cue, .m3u, .m3u8, in
 // any letter case) says its format.
-InsertCheck trackInsert(const std::string& path, const std::optional<std::string>& title);
-
-// A line of code page 437 bytes as rows of at most 44 bytes: a row breaks at
-// its last space that leaves at most 44 bytes on it (the space is dropped),
-// and the rest goes on in the next row after three spaces; a word that does
-// not fit a row at all is cut at the row's end.
-std::vector<std::string> wrapTrackLine(std::string_view line);
+Insert trackInsert(const std::string& path, const std::optional<std::string>& title);
 
 }  // namespace cdinsert::command_line

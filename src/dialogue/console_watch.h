@@ -1,6 +1,6 @@
 #pragma once
+#include "console/console.h"
 #include "print/print_watch.h"
-#include "services/console.h"
 
 namespace cdinsert {
 
@@ -9,13 +9,13 @@ namespace cdinsert {
 // wait, and each front-panel row shows one "." after "Working.".
 class ConsoleWatch final : public PrintWatch {
  public:
-  explicit ConsoleWatch(Console& console) : console_(console) {}
+  explicit ConsoleWatch(console::Console& console) : console_(console) {}
   void checkBreak() override { console_.checkBreak(); }
   void beforePrinterWait() override { console_.flush(); }
   void rowSent() override { console_.showText("."); }
 
  private:
-  Console& console_;
+  console::Console& console_;
 };
 
 }  // namespace cdinsert

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "dialogue/contact_lines.h"
-#include "print/cover_rows.h"
+#include "errors/error_numbers.h"
+#include "print/insert.h"
 #include "print/print_job.h"
-#include "services/errors.h"
 
 namespace cdinsert {
 
@@ -20,7 +20,7 @@ constexpr int kMostCoverLines = 2;
 constexpr long double kSingleOverflow = 0x1.ffffffp127L;
 
 float toSingle(long double value) {
-  if (std::fabs(value) >= kSingleOverflow) raiseError(kOverflow);
+  if (std::fabs(value) >= kSingleOverflow) errors::raiseError(errors::kOverflow);
   return static_cast<float>(value);
 }
 
@@ -29,10 +29,10 @@ template <typename Step>
 std::optional<int16_t> raisedBy(Step step) {
   try {
     step();
-  } catch (const RaisedError& error) {
+  } catch (const errors::RaisedError& error) {
     return error.number;
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return errors::kOutOfMemory;
   }
   return std::nullopt;
 }
@@ -74,9 +74,8 @@ void DialogueFlow::askPrintQuality() {
     console_.clearScreen();
     showLine("You may need to try both print quality modes to find which works best.");
     console_.endLine();
-    request_.nlqAnswer =
-        console_.askText("Do you want to print this in Near-Letter-Quality mode (y/n)");
-  } while (request_.nlqAnswer.view() != "y" && request_.nlqAnswer.view() != "n");
+    nlqAnswer_ = console_.askText("Do you want to print this in Near-Letter-Quality mode (y/n)");
+  } while (nlqAnswer_.view() != "y" && nlqAnswer_.view() != "n");
 }
 
 bool DialogueFlow::takeTitle() {
@@ -86,12 +85,8 @@ bool DialogueFlow::takeTitle() {
   showLine("                                           Max");
   showLine("  1                    22                   44");
   showLine("  |                    |                     |");
-  editors_.editTitle(request_.titleText);
-  const std::optional<int> spaces = titleSpacesFor(request_.titleText.size());
-  if (spaces) {
-    titleSpaces_ = *spaces;
-    return true;
-  }
+  editors_.editTitle(titleText_);
+  if (titleSpacesFor(titleText_.size())) return true;
   showLine(" ");
   showLine("  Line as entered is too long, try again");
   console_.pause(2);
@@ -101,31 +96,42 @@ bool DialogueFlow::takeTitle() {
 void DialogueFlow::askLineCount() {
   showLine(" ");
   showLine(" ");
-  request_.lineCount = toSingle(
+  lineCount_ = toSingle(
       console_.askNumber("How many lines of text would you like printed on the cover (2 max)"));
-  if (request_.lineCount > kMostCoverLines) request_.lineCount = kMostCoverLines;
-  sendPrinterSetup(printer_, request_.nlqAnswer.view());
+  if (lineCount_ > kMostCoverLines) lineCount_ = kMostCoverLines;
+  sendPrinterSetup(printer_, printQuality());
 }
 
 void DialogueFlow::takeCoverLines() {
   showLine("                              Max");
   showLine("           1                   22");
   showLine("           |                    |");
-  const float limit = request_.lineCount;
+  const float limit = lineCount_;
   for (float k = 1; k <= limit; ++k) {
     const int line = static_cast<int>(k);
     console_.setCursor(line + 11, 1);
     console_.showCursor(0);
     console_.showText(lineLabel(k));
-    editors_.editCoverLine(request_.coverLine(line), line);
+    editors_.editCoverLine(coverLines_[static_cast<std::size_t>(line - 1)], line);
   }
 }
 
 void DialogueFlow::printInsert() {
   showLine(" ");
   console_.showText("Working.");
-  printCover(printer_, watch_, request_, titleSpaces_);
+  printCover(printer_, watch_, enteredInsert());
   printer_.printerEndJob();
+}
+
+PrintQuality DialogueFlow::printQuality() const {
+  return nlqAnswer_ == "y" ? PrintQuality::kNearLetterQuality : PrintQuality::kDraft;
+}
+
+Insert DialogueFlow::enteredInsert() const {
+  Insert insert{printQuality(), std::string(titleText_.view()), {}};
+  for (const console::Text& line : coverLines_)
+    insert.entries.push_back({std::string(line.view())});
+  return insert;
 }
 
 void DialogueFlow::showClosingScreen() {
@@ -138,7 +144,7 @@ void DialogueFlow::showClosingScreen() {
   for (std::size_t i = 1; i < contact.size(); ++i) showLine(contact[i]);
 }
 
-int16_t runProgram(Console& console, PrinterPort& port, std::string_view printerForms) {
+int16_t runProgram(console::Console& console, PrinterPort& port, std::string_view printerForms) {
   ErrorTrap trap;
   console.startConsole();
   try {
@@ -147,7 +153,7 @@ int16_t runProgram(Console& console, PrinterPort& port, std::string_view printer
     // The trap's own steps raise nothing; should one, the trap's safeguard
     // reports it.
     while (raised) raised = raisedBy([&] { trap.takeError(console, *raised); });
-  } catch (const ProgramEnd&) {
+  } catch (const errors::ProgramEnd&) {
     // A break, in the dialogue or in the trap's report: the run ends there.
   }
   console.finishScreen();

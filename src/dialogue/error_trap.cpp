@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "services/error_messages.h"
+#include "errors/error_messages.h"
 
 namespace cdinsert {
 
@@ -21,27 +21,27 @@ constexpr long kPositionInTrap = 2;
 
 }  // namespace
 
-void ErrorTrap::takeError(Console& console, int16_t number) {
+void ErrorTrap::takeError(console::Console& console, int16_t number) {
   errorNumber_ = number;
   if (!trapArmed_ || inErrorTrap_) return reportUntrappedError(console);
   inErrorTrap_ = true;
   runErrorTrap(console);
 }
 
-void ErrorTrap::runErrorTrap(Console& console) {
+void ErrorTrap::runErrorTrap(console::Console& console) {
   console.showText("");
   console.endLine();
   console.showText("There has been an error.");
   console.endLine();
   console.showText("");
   console.endLine();
-  if (const auto line = errorMessageLine(errorNumber_)) {
+  if (const auto line = errors::errorMessageLine(errorNumber_)) {
     console.showText(*line);
     console.endLine();
   }
 }
 
-void ErrorTrap::reportUntrappedError(Console& console) {
+void ErrorTrap::reportUntrappedError(console::Console& console) {
   console.lineFeed();
   std::string line = "Error" + numberWithBlanks(errorNumber_);
   if (errorNumber_ >= 0 && errorNumber_ <= 255) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "services/console.h"
+#include "console/console.h"
 
 namespace cdinsert {
 
@@ -15,15 +15,14 @@ class ErrorTrap {
   // Takes a raised error: the trap's report once armed, otherwise the
   // safeguard line; then returns for the run to end. A break seen during
   // the report ends it with ProgramEnd, as anywhere else.
-  void takeError(Console& console, int16_t number);
+  void takeError(console::Console& console, int16_t number);
 
-  bool trapArmed() const { return trapArmed_; }
-  bool inErrorTrap() const { return inErrorTrap_; }
+  // The number of the last error taken, or 0.
   int16_t errorNumber() const { return errorNumber_; }
 
  private:
-  void runErrorTrap(Console& console);
-  void reportUntrappedError(Console& console);
+  void runErrorTrap(console::Console& console);
+  void reportUntrappedError(console::Console& console);
 
   int16_t errorNumber_ = 0;
   bool trapArmed_ = false;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "print/cover_rows.h"
+#include "print/insert.h"
 
 namespace cdinsert {
 
@@ -26,8 +26,8 @@ int column(std::size_t offset, int base) {
 }  // namespace
 
 template <typename Erase, typename Clear, typename Redraw>
-bool FieldEditors::readField(Text& field, int row, int firstColumn, Erase erase, Clear clear,
-                             Redraw redraw) {
+bool FieldEditors::readField(console::Text& field, int row, int firstColumn, Erase erase,
+                             Clear clear, Redraw redraw) {
   field.clear();
   lastKey_.clear();
   placeCursor(row, firstColumn);
@@ -46,14 +46,14 @@ bool FieldEditors::readField(Text& field, int row, int firstColumn, Erase erase,
   }
 }
 
-void FieldEditors::editTitle(Text& titleText) {
+void FieldEditors::editTitle(console::Text& titleText) {
   while (!readField(
       titleText, kTitleRow, kTitleColumn, [&] { titleBackspace(titleText); },
       [&] { titleClear(titleText); }, [&] { drawTitle(titleText); })) {
   }
 }
 
-void FieldEditors::titleBackspace(Text& titleText) {
+void FieldEditors::titleBackspace(console::Text& titleText) {
   const std::size_t length = titleText.size();
   // An empty field has nothing to erase.
   if (length == 0) return;
@@ -63,14 +63,14 @@ void FieldEditors::titleBackspace(Text& titleText) {
   console_.showText(" ");
 }
 
-void FieldEditors::titleClear(Text& titleText) {
+void FieldEditors::titleClear(console::Text& titleText) {
   titleText.clear();
   placeCursor(kTitleRow, kTitleColumn);
   console_.showText(std::string(51, ' '));
   lastKey_.clear();
 }
 
-void FieldEditors::drawTitle(const Text& titleText) {
+void FieldEditors::drawTitle(const console::Text& titleText) {
   std::string_view shown = titleText.view();
   placeCursor(kTitleRow, kTitleColumn);
   if (shown.size() <= kWholeTitle) return console_.showText(shown);
@@ -79,20 +79,20 @@ void FieldEditors::drawTitle(const Text& titleText) {
   placeCursor(kTitleRow, column(kTitleView, kTitleColumn));
 }
 
-void FieldEditors::editCoverLine(Text& line, int k) {
+void FieldEditors::editCoverLine(console::Text& line, int k) {
   while (!readField(
       line, lineRow(k), kLineColumn, [&] { lineBackspace(line, k); }, [&] { lineClear(k); },
       [&] { drawLineKey(line, k); })) {
   }
 }
 
-void FieldEditors::drawLineKey(Text& line, int k) {
+void FieldEditors::drawLineKey(console::Text& line, int k) {
   placeCursor(lineRow(k), column(line.size(), kLineColumn - 1));
   console_.showText(lastKey_.view());
-  if (line.size() > kLongestCoverLine) refuseLongLine(line, k);
+  if (line.size() > kLargeTypeBytes) refuseLongLine(line, k);
 }
 
-void FieldEditors::lineBackspace(Text& line, int k) {
+void FieldEditors::lineBackspace(console::Text& line, int k) {
   const std::size_t length = line.size();
   if (length == 0) return;  // an empty field has nothing to erase
   line = line.first(static_cast<long>(length) - 1);
@@ -106,7 +106,7 @@ void FieldEditors::lineClear(int k) {
   lastKey_.clear();
 }
 
-void FieldEditors::refuseLongLine(Text& line, int k) {
+void FieldEditors::refuseLongLine(console::Text& line, int k) {
   console_.showText(" Line too long.");
   console_.endLine();
   line.clear();

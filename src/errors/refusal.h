@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace cdinsert {
+namespace cdinsert::errors {
 
 // Input the command line will not print: a file, a record or an option's
 // text, with the words that name it and say what is wrong ("cd.cue: 100
@@ -13,4 +13,4 @@ class Refusal : public std::runtime_error {
   explicit Refusal(const std::string& what) : std::runtime_error(what) {}
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::errors

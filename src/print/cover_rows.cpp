@@ -36,27 +36,14 @@ const std::string kFoldLine = edgeLine('\xC3', '\xB4', " - fold here");
 const std::string kBlankFramedRow = framed("", kFrameInterior);
 const std::string kBottomCutLine = edgeLine('\xC0', '\xD9', " - cut here");
 
-std::optional<int> titleSpacesFor(std::size_t length) {
-  if (length <= kLongestLargeTitle) return kFrameInterior - 2 * static_cast<int>(length);
-  if (length <= kLongestTitle) return kFrameInterior - static_cast<int>(length);
-  return std::nullopt;
-}
-
 std::string buildTitleRow(std::string_view titleText, int titleSpaces) {
   if (titleText.size() <= kLongestLargeTitle) return framedLargeType(titleText, titleSpaces);
   return framed(titleText, titleSpaces);
 }
 
-BodyWidth bodyWidthFor(const CoverRequest& request) {
-  for (const Text& line : request.coverLines)
-    if (line.size() > kLongestCoverLine) return BodyWidth::kNormalWidth;
-  return BodyWidth::kLargeType;
-}
-
-std::string buildBodyRow(const CoverRequest& request, int k, BodyWidth width) {
-  const std::string_view text = request.coverLine(k).view();
+std::string buildBodyRow(std::string_view text, Layout layout) {
   const int length = static_cast<int>(text.size());
-  if (width == BodyWidth::kNormalWidth) return framed(text, kFrameInterior - length);
+  if (layout == Layout::kNormalWidth) return framed(text, kFrameInterior - length);
   return framedLargeType(text, kFrameInterior - 2 * length);
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "print/cover_request.h"
+#include "print/insert.h"
 
 namespace cdinsert {
 
@@ -20,29 +19,13 @@ inline constexpr char kDoubleWidthOff = 0x14;  // DC4
 
 // Every framed row fills 45 columns between its edges on paper.
 inline constexpr int kFrameInterior = 45;
-// The longest title printed in large type, and the longest printed at all.
-inline constexpr std::size_t kLongestLargeTitle = 22;
-inline constexpr std::size_t kLongestTitle = 44;
-// The longest cover line in large type (the dialogue's editors keep to
-// it), and the longest printed at all, at normal width.
-inline constexpr std::size_t kLongestCoverLine = 22;
-inline constexpr std::size_t kLongestNormalWidthLine = 44;
 
-// How the body rows of one insert print: all in large type, or all at
-// normal width, so that a list keeps one look.
-enum class BodyWidth { kLargeType, kNormalWidth };
-
-// The width rule: the spaces after a title of `length` bytes inside the
-// frame, or nothing for a title too long to print.
-std::optional<int> titleSpacesFor(std::size_t length);
-
-// The width rule for the body: normal width when any cover line is longer
-// than large type allows, large type otherwise.
-BodyWidth bodyWidthFor(const CoverRequest& request);
-
+// The row builders: a title row, `titleSpaces` (titleSpacesFor) after the
+// title, in large type up to 22 bytes; no spaces for a count of zero or
+// below.
 std::string buildTitleRow(std::string_view titleText, int titleSpaces);
-// Body row k (1 to 29): element k of the cover lines at `width`; at normal
-// width an empty element is the blank framed row.
-std::string buildBodyRow(const CoverRequest& request, int k, BodyWidth width);
+// A body row: its text in `layout`; at normal width an empty row is the
+// blank framed row.
+std::string buildBodyRow(std::string_view text, Layout layout);
 
 }  // namespace cdinsert

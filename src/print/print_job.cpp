@@ -41,22 +41,21 @@ void sendRowWithSpacing(PrinterChannel& printer, std::string_view row, std::stri
 
 }  // namespace
 
-void sendPrinterSetup(PrinterChannel& printer, std::string_view nlqAnswer) {
-  if (nlqAnswer == "y") sendCode(printer, kSelectNlq);
+void sendPrinterSetup(PrinterChannel& printer, PrintQuality quality) {
+  if (quality == PrintQuality::kNearLetterQuality) sendCode(printer, kSelectNlq);
   sendCode(printer, kDoubleStrike);
 }
 
-void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& request,
-                int titleSpaces) {
-  const std::string titleRow = buildTitleRow(request.titleText.view(), titleSpaces);
-  const BodyWidth bodyWidth = bodyWidthFor(request);
+void printCover(PrinterChannel& printer, PrintWatch& watch, const Insert& insert) {
+  const InsertLayout laidOut = layOut(insert);
+  const std::string titleRow = buildTitleRow(insert.title, laidOut.titleSpaces);
   sendCodeLine(printer, kEighthInchSpacing);
   sendLine(printer, kTopCutLine);
   sendLine(printer, titleRow);
   sendLine(printer, kFoldLine);
   sendRowWithSpacing(printer, kBlankFramedRow, kSixthInchSpacing);
-  for (int k = 1; k <= CoverRequest::kBodyRows; ++k) {
-    sendLine(printer, buildBodyRow(request, k, bodyWidth));
+  for (const std::string& row : laidOut.rows) {
+    sendLine(printer, buildBodyRow(row, laidOut.layout));
     watch.rowSent();
   }
   sendLine(printer, kBlankFramedRow);

@@ -1,17 +1,17 @@
 #pragma once
-#include <string_view>
-
-#include "print/cover_request.h"
+#include "print/insert.h"
 #include "print/printer_channel.h"
 
 namespace cdinsert {
 
-// The print quality and emphasis, sent as soon as the line count is known.
-void sendPrinterSetup(PrinterChannel& printer, std::string_view nlqAnswer);
+// The print quality and emphasis, sent once at the start of a job: the
+// dialogue as soon as the line count is known, the command line before its
+// first insert.
+void sendPrinterSetup(PrinterChannel& printer, PrintQuality quality);
 
-// The whole insert, telling `watch` of each front-panel row. Its body rows
-// print at the width bodyWidthFor gives.
-void printCover(PrinterChannel& printer, PrintWatch& watch, const CoverRequest& request,
-                int titleSpaces);
+// The whole insert in the layout layOut gives it, telling `watch` of each
+// front-panel row. An insert no layout holds is refused (errors::Refusal)
+// before anything is sent.
+void printCover(PrinterChannel& printer, PrintWatch& watch, const Insert& insert);
 
 }  // namespace cdinsert

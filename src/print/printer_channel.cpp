@@ -1,6 +1,6 @@
 #include "print/printer_channel.h"
 
-#include "services/errors.h"
+#include "errors/error_numbers.h"
 
 namespace cdinsert {
 
@@ -34,9 +34,9 @@ void PrinterChannel::printerSendByte(uint8_t byte) {
 }
 
 void PrinterChannel::checkStatus(uint8_t status) {
-  if (status & kStatusOutOfPaper) raiseError(kPrinterOutOfPaper);
-  if (status & kStatusIoError) raiseError(kPrinterIoError);
-  if (status & kStatusTimeOut) raiseError(kPrinterTimeOut);
+  if (status & kStatusOutOfPaper) errors::raiseError(errors::kPrinterOutOfPaper);
+  if (status & kStatusIoError) errors::raiseError(errors::kPrinterIoError);
+  if (status & kStatusTimeOut) errors::raiseError(errors::kPrinterTimeOut);
 }
 
 }  // namespace cdinsert

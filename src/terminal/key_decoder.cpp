@@ -16,11 +16,11 @@ constexpr uint8_t kX10ReportBytes = 3;
 // Bracketed paste: ESC [ 200 ~ before the pasted text, ESC [ 201 ~ after it.
 constexpr uint16_t kPasteStart = 200, kPasteEnd = 201;
 constexpr uint16_t kLargestNumber = 9999;
-constexpr Key kLeftArrow{0, KeyId::kLeftArrow};
-constexpr Key kOtherKey{0, KeyId::kOtherExtended};
+constexpr console::Key kLeftArrow{0, console::KeyId::kLeftArrow};
+constexpr console::Key kOtherKey{0, console::KeyId::kOtherExtended};
 
-Key character(uint8_t byte) {
-  return Key{byte, KeyId::kCharacter};
+console::Key character(uint8_t byte) {
+  return console::Key{byte, console::KeyId::kCharacter};
 }
 
 bool isParameter(uint8_t byte) {
@@ -49,7 +49,7 @@ bool isSurrogate(char32_t c) {
 
 }  // namespace
 
-bool KeyDecoder::feed(std::string_view bytes, std::deque<Key>& keys) {
+bool KeyDecoder::feed(std::string_view bytes, std::deque<console::Key>& keys) {
   bool breakKey = false;
   for (const char c : bytes) {
     const auto byte = static_cast<uint8_t>(c);
@@ -93,7 +93,7 @@ bool KeyDecoder::escapePending() const {
   return state_ != State::kGround && state_ != State::kUtf8;
 }
 
-void KeyDecoder::expire(std::deque<Key>& keys) {
+void KeyDecoder::expire(std::deque<console::Key>& keys) {
   if (state_ == State::kEscape) keys.push_back(character(kEscape));
   if (state_ == State::kSequence || state_ == State::kLinuxFunction) keys.push_back(kOtherKey);
   // An introducer with nothing after it was Alt with a key.
@@ -101,7 +101,7 @@ void KeyDecoder::expire(std::deque<Key>& keys) {
   if (escapePending()) state_ = State::kGround;
 }
 
-void KeyDecoder::ground(uint8_t byte, std::deque<Key>& keys) {
+void KeyDecoder::ground(uint8_t byte, std::deque<console::Key>& keys) {
   if (byte == kEscape) {
     state_ = State::kEscape;
   } else if (byte == kDelete || byte == kBackspace) {
@@ -115,7 +115,7 @@ void KeyDecoder::ground(uint8_t byte, std::deque<Key>& keys) {
 
 // The byte after an Esc: a sequence or string introducer, another Esc, or a
 // key typed with Alt.
-void KeyDecoder::escape(uint8_t byte, std::deque<Key>& keys) {
+void KeyDecoder::escape(uint8_t byte, std::deque<console::Key>& keys) {
   if (byte == '[' || byte == 'O') return startSequence(byte);
   if (opensString(byte)) {
     state_ = State::kString;
@@ -142,7 +142,7 @@ void KeyDecoder::startSequence(uint8_t introducer) {
   number_ = 0;
 }
 
-void KeyDecoder::sequence(uint8_t byte, std::deque<Key>& keys) {
+void KeyDecoder::sequence(uint8_t byte, std::deque<console::Key>& keys) {
   const bool first = sequenceStart_;
   sequenceStart_ = false;
   if (first && byte == '[') {
@@ -175,7 +175,7 @@ void KeyDecoder::sequence(uint8_t byte, std::deque<Key>& keys) {
   ground(byte, keys);
 }
 
-void KeyDecoder::finishSequence(uint8_t final, std::deque<Key>& keys) {
+void KeyDecoder::finishSequence(uint8_t final, std::deque<console::Key>& keys) {
   if (isTerminalReport(final)) return;
   keys.push_back(final == 'D' && !intermediate_ ? kLeftArrow : kOtherKey);
 }
@@ -190,7 +190,7 @@ bool KeyDecoder::isTerminalReport(uint8_t final) const {
 
 // The Linux console's F1 to F5: ESC [ [ and one letter. Any other byte cuts
 // the key off and counts on its own.
-void KeyDecoder::linuxFunction(uint8_t byte, std::deque<Key>& keys) {
+void KeyDecoder::linuxFunction(uint8_t byte, std::deque<console::Key>& keys) {
   keys.push_back(kOtherKey);
   state_ = State::kGround;
   if (!isFinal(byte)) ground(byte, keys);
@@ -207,7 +207,7 @@ void KeyDecoder::string(uint8_t byte) {
 
 // ESC \ ends the string; an Esc with anything else cuts it off and is the
 // start of what follows.
-void KeyDecoder::stringEscape(uint8_t byte, std::deque<Key>& keys) {
+void KeyDecoder::stringEscape(uint8_t byte, std::deque<console::Key>& keys) {
   if (byte == '\\') {
     state_ = State::kGround;
   } else if (byte == kEscape) {
@@ -240,7 +240,7 @@ void KeyDecoder::startUtf8(uint8_t byte, bool discard) {
   state_ = State::kUtf8;
 }
 
-void KeyDecoder::utf8Continuation(uint8_t byte, std::deque<Key>& keys) {
+void KeyDecoder::utf8Continuation(uint8_t byte, std::deque<console::Key>& keys) {
   if (!isContinuation(byte)) {
     // The character is cut short: drop it, and the byte starts afresh.
     state_ = State::kGround;
@@ -251,7 +251,7 @@ void KeyDecoder::utf8Continuation(uint8_t byte, std::deque<Key>& keys) {
   if (--remaining_ == 0) finishUtf8(keys);
 }
 
-void KeyDecoder::finishUtf8(std::deque<Key>& keys) {
+void KeyDecoder::finishUtf8(std::deque<console::Key>& keys) {
   state_ = State::kGround;
   if (discard_ || codePoint_ < least_ || codePoint_ > 0x10FFFF || isSurrogate(codePoint_)) return;
   if (const auto byte = cp437::cp437FromUnicode(codePoint_)) keys.push_back(character(*byte));

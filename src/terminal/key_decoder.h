@@ -3,7 +3,7 @@
 #include <deque>
 #include <string_view>
 
-#include "services/keyboard.h"
+#include "console/keyboard.h"
 
 namespace cdinsert::terminal {
 
@@ -20,14 +20,14 @@ class KeyDecoder {
   explicit KeyDecoder(bool utf8) : utf8_(utf8) {}
 
   // Appends the keys that `bytes` complete; true when the break key was among them.
-  bool feed(std::string_view bytes, std::deque<Key>& keys);
+  bool feed(std::string_view bytes, std::deque<console::Key>& keys);
   // An Esc has come with nothing yet to tell whether it starts a sequence, or
   // a sequence or string has not ended; the caller waits a short while for
   // more and then calls expire().
   bool escapePending() const;
   // Nothing more came: a lone Esc is the Esc key, a cut-off sequence a key
   // without a character; a cut-off string or mouse report gives nothing.
-  void expire(std::deque<Key>& keys);
+  void expire(std::deque<console::Key>& keys);
 
  private:
   enum class State : uint8_t {
@@ -41,19 +41,19 @@ class KeyDecoder {
     kMouse
   };
 
-  void ground(uint8_t byte, std::deque<Key>& keys);
-  void escape(uint8_t byte, std::deque<Key>& keys);
+  void ground(uint8_t byte, std::deque<console::Key>& keys);
+  void escape(uint8_t byte, std::deque<console::Key>& keys);
   void startSequence(uint8_t introducer);
-  void sequence(uint8_t byte, std::deque<Key>& keys);
-  void finishSequence(uint8_t final, std::deque<Key>& keys);
+  void sequence(uint8_t byte, std::deque<console::Key>& keys);
+  void finishSequence(uint8_t final, std::deque<console::Key>& keys);
   bool isTerminalReport(uint8_t final) const;
-  void linuxFunction(uint8_t byte, std::deque<Key>& keys);
+  void linuxFunction(uint8_t byte, std::deque<console::Key>& keys);
   void string(uint8_t byte);
-  void stringEscape(uint8_t byte, std::deque<Key>& keys);
+  void stringEscape(uint8_t byte, std::deque<console::Key>& keys);
   void mouse();
   void startUtf8(uint8_t byte, bool discard);
-  void utf8Continuation(uint8_t byte, std::deque<Key>& keys);
-  void finishUtf8(std::deque<Key>& keys);
+  void utf8Continuation(uint8_t byte, std::deque<console::Key>& keys);
+  void finishUtf8(std::deque<console::Key>& keys);
 
   bool utf8_;
   State state_ = State::kGround;

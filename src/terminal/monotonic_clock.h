@@ -3,13 +3,13 @@
 
 #include <cstdint>
 
+#include "console/clock.h"
 #include "print/wait_interrupt.h"
-#include "services/clock.h"
 
 namespace cdinsert::terminal {
 
 // The clock tick counted from CLOCK_MONOTONIC: 1193180 / 65536 ticks a second.
-class MonotonicClock : public Clock {
+class MonotonicClock : public console::Clock {
  public:
   // From now on a wait also watches `interrupt`, so what arrives meanwhile (a
   // typed key, Ctrl-\, a signal) is taken the moment it comes; the wait still

@@ -34,13 +34,13 @@ WindowSize sizeOr(int fd, WindowSize fallback) {
 
 }  // namespace
 
-std::string PosixTerminal::checkTerminal(int inFd, int outFd) {
+std::optional<std::string> PosixTerminal::checkTerminal(int inFd, int outFd) {
   if (!isatty(inFd)) return "cdinsert: standard input is not a terminal";
   if (!isatty(outFd)) return "cdinsert: standard output is not a terminal";
   const auto size = windowSize(outFd);
   if (!size)
     return std::string("cdinsert: cannot read the terminal's size: ") + std::strerror(errno);
-  if (size->rows >= kLeastRows && size->columns >= kLeastColumns) return {};
+  if (size->rows >= kLeastRows && size->columns >= kLeastColumns) return std::nullopt;
   return "cdinsert: needs a terminal of at least 80x24, this one is " +
          std::to_string(size->columns) + "x" + std::to_string(size->rows);
 }
@@ -50,7 +50,7 @@ PosixTerminal::PosixTerminal(int inFd, int outFd)
       outFd_(outFd),
       original_(currentModes(inFd)),
       utf8_(terminalIsUtf8()),
-      size_(sizeOr(outFd, {Screen::kRows, Screen::kColumns})),
+      size_(sizeOr(outFd, {console::Screen::kRows, console::Screen::kColumns})),
       signals_(inFd, outFd, original_),
       decoder_(utf8_),
       painter_(utf8_, size_.rows, size_.columns),
@@ -70,7 +70,7 @@ void PosixTerminal::restore() {
   signals_.uninstall();
 }
 
-void PosixTerminal::show(const Screen& screen) {
+void PosixTerminal::show(const console::Screen& screen) {
   if (restored_) return;
   if (signals_.takeContinue()) {
     setModes(inFd_, TCSANOW, keyboardModes(original_));
@@ -93,17 +93,17 @@ void PosixTerminal::beep() {
   if (!restored_) send(kBell);
 }
 
-void PosixTerminal::watchBreak(BreakRequest& request) {
+void PosixTerminal::watchBreak(console::BreakRequest& request) {
   request_ = &request;
   signals_.watchBreak(request);
 }
 
-void PosixTerminal::takeReady(std::deque<Key>& queue) {
+void PosixTerminal::takeReady(std::deque<console::Key>& queue) {
   takePending(queue);
   if (!inputEnded_ && !restored_) readAvailable(queue, false);
 }
 
-void PosixTerminal::wait(std::deque<Key>& queue) {
+void PosixTerminal::wait(std::deque<console::Key>& queue) {
   const std::size_t before = queue.size();
   takePending(queue);
   while (queue.size() == before) {
@@ -124,7 +124,7 @@ void PosixTerminal::wait(std::deque<Key>& queue) {
   }
 }
 
-void PosixTerminal::takePending(std::deque<Key>& queue) {
+void PosixTerminal::takePending(std::deque<console::Key>& queue) {
   queue.insert(queue.end(), pending_.begin(), pending_.end());
   pending_.clear();
 }
@@ -139,7 +139,7 @@ bool PosixTerminal::breakRequested() {
 
 // Reads what has arrived without blocking: the terminal's read waits for one
 // byte, so each read follows a poll that found input.
-void PosixTerminal::readAvailable(std::deque<Key>& queue, bool known) {
+void PosixTerminal::readAvailable(std::deque<console::Key>& queue, bool known) {
   std::array<char, 4096> buffer;
   std::size_t taken = 0;
   while (!inputEnded_ && taken < kMostReadAtOnce) {
@@ -170,7 +170,7 @@ bool PosixTerminal::inputWaiting() const {
 // An Esc that has waited longer than a moment is the Esc key, however long
 // ago the last look at the terminal was (a pause or a printer wait may lie
 // between).
-void PosixTerminal::decode(std::string_view bytes, std::deque<Key>& queue) {
+void PosixTerminal::decode(std::string_view bytes, std::deque<console::Key>& queue) {
   const auto now = std::chrono::steady_clock::now();
   if (decoder_.escapePending() && now - lastInput_ >= std::chrono::milliseconds(kEscapeWaitMs))
     decoder_.expire(queue);

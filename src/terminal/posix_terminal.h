@@ -4,13 +4,14 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "console/keyboard.h"
+#include "console/terminal.h"
 #include "print/wait_interrupt.h"
-#include "services/keyboard.h"
-#include "services/terminal.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_painter.h"
 #include "terminal/terminal_modes.h"
@@ -25,11 +26,11 @@ namespace cdinsert::terminal {
 // for the keyboard queue, in order. Construction puts the terminal into its
 // key-reading modes; restore() (and the destructor) puts back exactly what
 // was found. One may exist at a time.
-class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
+class PosixTerminal : public console::Terminal, public console::Keyboard, public WaitInterrupt {
  public:
-  // Empty when both descriptors are terminals of at least 80x24; otherwise a
-  // line that says what is wrong.
-  static std::string checkTerminal(int inFd, int outFd);
+  // Nothing when both descriptors are terminals of at least 80x24;
+  // otherwise a line that says what is wrong.
+  static std::optional<std::string> checkTerminal(int inFd, int outFd);
 
   // Throws std::system_error when `inFd` is no terminal, std::logic_error
   // when another PosixTerminal holds the signals.
@@ -44,12 +45,12 @@ class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
   // Idempotent.
   void restore();
 
-  void show(const Screen& screen) override;
+  void show(const console::Screen& screen) override;
   void beep() override;
 
-  void watchBreak(BreakRequest& request) override;
-  void takeReady(std::deque<Key>& queue) override;
-  void wait(std::deque<Key>& queue) override;
+  void watchBreak(console::BreakRequest& request) override;
+  void takeReady(std::deque<console::Key>& queue) override;
+  void wait(std::deque<console::Key>& queue) override;
 
   // The terminal's input and the signals' wake pipe.
   std::span<const int> wakeFds() const override { return wakeFds_; }
@@ -58,10 +59,10 @@ class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
  private:
   // Reads and decodes what input there is; `known` when a wait has just
   // found some.
-  void readAvailable(std::deque<Key>& queue, bool known);
-  void decode(std::string_view bytes, std::deque<Key>& queue);
+  void readAvailable(std::deque<console::Key>& queue, bool known);
+  void decode(std::string_view bytes, std::deque<console::Key>& queue);
   // The keys a wait for something else decoded, onto the queue.
-  void takePending(std::deque<Key>& queue);
+  void takePending(std::deque<console::Key>& queue);
   bool inputWaiting() const;
   void endOfInput();
   void send(std::string_view bytes);
@@ -81,10 +82,10 @@ class PosixTerminal : public Terminal, public Keyboard, public WaitInterrupt {
   std::array<int, 2> wakeFds_;
   std::string output_;
   // Keys decoded during a wait for something else, for the next read.
-  std::deque<Key> pending_;
+  std::deque<console::Key> pending_;
   // When input last came: an Esc left waiting longer than a moment is the Esc key.
   std::chrono::steady_clock::time_point lastInput_;
-  BreakRequest* request_ = nullptr;
+  console::BreakRequest* request_ = nullptr;
   bool breakKey_ = false;
   bool inputEnded_ = false;
   bool outputLost_ = false;

@@ -26,9 +26,9 @@ uint8_t displayed(uint8_t byte) {
   return byte == 0 ? ' ' : byte;
 }
 
-int styleFor(CursorShape shape) {
-  if (shape == kUnderlineCursorShape) return kSteadyUnderline;
-  if (shape == kStartupCursorShape) return kTerminalStyle;
+int styleFor(console::CursorShape shape) {
+  if (shape == console::kUnderlineCursorShape) return kSteadyUnderline;
+  if (shape == console::kStartupCursorShape) return kTerminalStyle;
   return kSteadyBlock;
 }
 
@@ -59,12 +59,12 @@ void ScreenPainter::terminalReset() {
   full_ = true;
 }
 
-void ScreenPainter::paint(const Screen& screen, std::string& out) {
+void ScreenPainter::paint(const console::Screen& screen, std::string& out) {
   if (!screen.cursorVisible) setVisible(false, out);
   if (full_) repaintAll(out);
   painted_ = true;
   top_ = firstRowShown(screen);
-  const int rows = std::min(rows_, Screen::kRows);
+  const int rows = std::min(rows_, console::Screen::kRows);
   for (int row = 1; row <= rows; ++row) paintRow(screen, row, out);
   moveTo(std::min(screen.cursorRow - top_ + 1, rows_), std::min(screen.cursorColumn, columns_),
          out);
@@ -73,7 +73,7 @@ void ScreenPainter::paint(const Screen& screen, std::string& out) {
 }
 
 // The cursor's row stays in view: the lowest rows that hold it.
-int ScreenPainter::firstRowShown(const Screen& screen) const {
+int ScreenPainter::firstRowShown(const console::Screen& screen) const {
   return std::max(1, screen.cursorRow - rows_ + 1);
 }
 
@@ -84,11 +84,11 @@ void ScreenPainter::repaintAll(std::string& out) {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   full_ = false;
-  if (rows_ > Screen::kRows) showWayOut(out);
+  if (rows_ > console::Screen::kRows) showWayOut(out);
 }
 
 void ScreenPainter::showWayOut(std::string& out) {
-  moveTo(Screen::kRows + 1, 1, out);
+  moveTo(console::Screen::kRows + 1, 1, out);
   out += kDim;
   out += kWayOut.substr(0, static_cast<std::size_t>(columns_));
   out += kNormal;
@@ -96,8 +96,8 @@ void ScreenPainter::showWayOut(std::string& out) {
   if (cursorColumn_ > columns_) cursorKnown_ = false;
 }
 
-void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
-  const int columns = std::min(columns_, Screen::kColumns);
+void ScreenPainter::paintRow(const console::Screen& screen, int row, std::string& out) {
+  const int columns = std::min(columns_, console::Screen::kColumns);
   for (int column = 1; column <= columns; ++column) {
     if (displayed(cell(screen, row, column).character) == shown(row, column)) continue;
     if (eraseRest(screen, row, column, out)) return;
@@ -108,8 +108,9 @@ void ScreenPainter::paintRow(const Screen& screen, int row, std::string& out) {
 
 // When the rest of the row is blank in the model but not on the terminal,
 // erasing it is shorter than writing the blanks.
-bool ScreenPainter::eraseRest(const Screen& screen, int row, int column, std::string& out) {
-  const int columns = std::min(columns_, Screen::kColumns);
+bool ScreenPainter::eraseRest(const console::Screen& screen, int row, int column,
+                              std::string& out) {
+  const int columns = std::min(columns_, console::Screen::kColumns);
   int blanksToWrite = 0;
   for (int c = column; c <= columns; ++c) {
     if (displayed(cell(screen, row, c).character) != ' ') return false;
@@ -122,7 +123,8 @@ bool ScreenPainter::eraseRest(const Screen& screen, int row, int column, std::st
   return true;
 }
 
-bool ScreenPainter::rewriteGap(const Screen& screen, int row, int column, std::string& out) {
+bool ScreenPainter::rewriteGap(const console::Screen& screen, int row, int column,
+                               std::string& out) {
   if (!cursorKnown_ || cursorRow_ != row || cursorColumn_ >= column) return false;
   const std::size_t moveCost = cheapestMove(cursorRow_, cursorColumn_, row, column).size();
   std::size_t gapCost = 0;
@@ -134,7 +136,7 @@ bool ScreenPainter::rewriteGap(const Screen& screen, int row, int column, std::s
   return true;
 }
 
-void ScreenPainter::putCell(const Screen& screen, int row, int column, std::string& out) {
+void ScreenPainter::putCell(const console::Screen& screen, int row, int column, std::string& out) {
   const uint8_t byte = cell(screen, row, column).character;
   out += glyph(byte);
   shown(row, column) = displayed(byte);
@@ -157,7 +159,7 @@ void ScreenPainter::setVisible(bool visible, std::string& out) {
   visible_ = visible;
 }
 
-void ScreenPainter::setStyle(CursorShape shape, std::string& out) {
+void ScreenPainter::setStyle(console::CursorShape shape, std::string& out) {
   const int style = styleFor(shape);
   if (style == style_) return;
   out += "\x1b[";

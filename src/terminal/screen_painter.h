@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/screen.h"
+#include "console/screen.h"
 
 namespace cdinsert::terminal {
 
@@ -27,7 +27,7 @@ class ScreenPainter {
   // everything and sets the cursor's visibility and style again.
   void terminalReset();
   // Appends to `out` what brings the terminal from what it shows to `screen`.
-  void paint(const Screen& screen, std::string& out);
+  void paint(const console::Screen& screen, std::string& out);
   // Whether the terminal's cursor stands in its first column, as far as is
   // known; before the first paint it is where the shell left it, at the
   // start of a line.
@@ -36,18 +36,18 @@ class ScreenPainter {
  private:
   void repaintAll(std::string& out);
   void showWayOut(std::string& out);
-  int firstRowShown(const Screen& screen) const;
-  void paintRow(const Screen& screen, int row, std::string& out);
-  bool eraseRest(const Screen& screen, int row, int column, std::string& out);
+  int firstRowShown(const console::Screen& screen) const;
+  void paintRow(const console::Screen& screen, int row, std::string& out);
+  bool eraseRest(const console::Screen& screen, int row, int column, std::string& out);
   // Writing unchanged cells up to `column` is at times shorter than a move.
-  bool rewriteGap(const Screen& screen, int row, int column, std::string& out);
-  void putCell(const Screen& screen, int row, int column, std::string& out);
+  bool rewriteGap(const console::Screen& screen, int row, int column, std::string& out);
+  void putCell(const console::Screen& screen, int row, int column, std::string& out);
   void moveTo(int row, int column, std::string& out);
   void setVisible(bool visible, std::string& out);
-  void setStyle(CursorShape shape, std::string& out);
+  void setStyle(console::CursorShape shape, std::string& out);
   std::string_view glyph(uint8_t byte) const;
   // Rows here are the terminal's; the model row is `row + top_ - 1`.
-  const Cell& cell(const Screen& screen, int row, int column) const {
+  const console::Cell& cell(const console::Screen& screen, int row, int column) const {
     return screen.cell(row + top_ - 1, column);
   }
   uint8_t& shown(int row, int column) { return shown_[row - 1][column - 1]; }
@@ -60,7 +60,7 @@ class ScreenPainter {
   // The model row on the terminal's first row.
   int top_ = 1;
   // What the terminal's rows show in the model's columns; byte 0 is kept as a space.
-  std::array<std::array<uint8_t, Screen::kColumns>, Screen::kRows> shown_{};
+  std::array<std::array<uint8_t, console::Screen::kColumns>, console::Screen::kRows> shown_{};
   // Where the terminal's cursor is; unknown after a write to the last column,
   // where terminals differ on a pending wrap.
   bool cursorKnown_ = false;

@@ -17,11 +17,11 @@ constexpr int kHastyWriteMs = 200;
 
 // Shared with the handlers, which may only touch lock-free atomics and make
 // async-signal-safe calls.
-std::atomic<BreakRequest*> gRequest{nullptr};
+std::atomic<console::BreakRequest*> gRequest{nullptr};
 std::atomic<bool> gEarlyBreak{false};
 std::atomic<bool> gHeld{false};
 std::atomic<bool> gAtLineStart{true};
-static_assert(std::atomic<BreakRequest*>::is_always_lock_free);
+static_assert(std::atomic<console::BreakRequest*>::is_always_lock_free);
 
 // For the ways back; set before the terminal is held (gHeld).
 int gRestoreIn = -1;
@@ -31,7 +31,7 @@ int gFlagsBeforeStop = -1;
 termios gOriginal{};
 
 void setBreak() {
-  if (BreakRequest* request = gRequest.load()) {
+  if (console::BreakRequest* request = gRequest.load()) {
     request->request();
   } else {
     gEarlyBreak.store(true);
@@ -112,7 +112,7 @@ void TerminalSignals::noteCursorAtLineStart(bool atLineStart) {
   gAtLineStart.store(atLineStart);
 }
 
-void TerminalSignals::watchBreak(BreakRequest& request) {
+void TerminalSignals::watchBreak(console::BreakRequest& request) {
   gRequest.store(&request);
   if (gEarlyBreak.exchange(false)) request.request();
 }

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "console/break_request.h"
 #include "os/signals.h"
-#include "services/break_request.h"
 
 namespace cdinsert::terminal {
 
@@ -37,7 +37,7 @@ class TerminalSignals {
   void uninstall();
 
   // From now on a break sets `request`; one that came before sets it at once.
-  void watchBreak(BreakRequest& request);
+  void watchBreak(console::BreakRequest& request);
   // A break for a reason other than a signal (the terminal has gone).
   void requestBreak();
   // How many break signals have come: output stops waiting long after one.

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "command_line/insert_texts.h"
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/errors.h"
 #include "support/byte_diff.h"
 #include "support/insert_stream.h"
 
@@ -18,8 +19,9 @@ struct InsertJobTest : ::testing::Test {
 
   // The inserts of `csv`, which must all be good.
   void print(const std::string& csv, bool draft) {
-    InsertReading inserts(csv, "f.csv");
-    printInserts(printer, watch, inserts, draft, progress);
+    InsertReading inserts(csv, "f.csv",
+                          draft ? PrintQuality::kDraft : PrintQuality::kNearLetterQuality);
+    printInserts(printer, watch, inserts, progress);
   }
 };
 
@@ -64,8 +66,8 @@ TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
   try {
     print(kThreeCsv, false);
     ADD_FAILURE() << "no error raised";
-  } catch (const RaisedError& error) {
-    EXPECT_EQ(error.number, kPrinterOutOfPaper);
+  } catch (const errors::RaisedError& error) {
+    EXPECT_EQ(error.number, errors::kPrinterOutOfPaper);
   }
   EXPECT_EQ(progress.sent(), 1u);
   EXPECT_EQ(port.jobsEnded, 0) << "a failed job is never complete";
@@ -73,13 +75,13 @@ TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
 
 TEST_F(InsertJobTest, AFailureAtTheEndOfTheJobIsTheLastBytesFailure) {
   port.endStatus = kStatusIoError;
-  EXPECT_THROW(print(kThreeCsv, false), RaisedError);
+  EXPECT_THROW(print(kThreeCsv, false), errors::RaisedError);
   EXPECT_EQ(progress.sent(), 3u);
 }
 
 TEST_F(InsertJobTest, ABreakEndsTheJobBeforeTheNextText) {
   watch.breakPending = true;
-  EXPECT_THROW(print(kThreeCsv, false), ProgramEnd);
+  EXPECT_THROW(print(kThreeCsv, false), errors::ProgramEnd);
   EXPECT_EQ(port.bytes, "") << "the set-up codes are texts too";
   EXPECT_EQ(port.jobsEnded, 0);
 }

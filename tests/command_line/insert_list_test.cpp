@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "command_line/insert_texts.h"
+
 namespace cdinsert::command_line {
 namespace {
 
@@ -13,22 +15,27 @@ struct Read {
 
 Read readAll(InsertReading read) {
   Read all;
-  while (std::optional<InsertCheck> check = read.next()) {
-    if (check->problem.empty()) {
-      all.inserts.push_back(std::move(check->insert));
-    } else {
-      all.problems.push_back(std::move(check->problem));
+  for (;;) {
+    try {
+      std::optional<Insert> insert = read.next();
+      if (!insert) return all;
+      all.inserts.push_back(textsOf(*insert));
+    } catch (const errors::Refusal& refusal) {
+      all.problems.push_back(refusal.what());
     }
   }
-  return all;
 }
 
 Read insertsFromOptions(const InsertOptions& options) {
-  return readAll(InsertReading(optionInsert(options)));
+  try {
+    return readAll(InsertReading(optionInsert(options), PrintQuality::kNearLetterQuality));
+  } catch (const errors::Refusal& refusal) {
+    return {{}, {refusal.what()}};
+  }
 }
 
 Read insertsFromCsv(std::string_view text) {
-  return readAll(InsertReading(text, "f.csv"));
+  return readAll(InsertReading(text, "f.csv", PrintQuality::kNearLetterQuality));
 }
 
 InsertOptions withTexts(std::string title, std::vector<std::string> lines) {
@@ -200,7 +207,8 @@ TEST(InsertList, AMalformedRecordEndsTheReadingAndAnEmptyFileIsAProblem) {
   EXPECT_EQ(insertsFromCsv("title,line1\nok\nMix,Side \"A\"\n").problems,
             std::vector<std::string>{"f.csv: record 2 (line 3), line1: a quote inside an unquoted "
                                      "field (put the field in quotes, quotes doubled)"});
-  EXPECT_EQ(readAll(InsertReading("title,line1,line2\n\n", "standard input")).problems,
+  EXPECT_EQ(readAll(InsertReading("title,line1,line2\n\n", "standard input", PrintQuality::kDraft))
+                .problems,
             std::vector<std::string>{"standard input: no inserts in it"});
 }
 
@@ -209,13 +217,14 @@ TEST(InsertList, AMalformedRecordEndsTheReadingAndAnEmptyFileIsAProblem) {
 TEST(InsertList, ACheckCountsTheInsertsOrKeepsTheFirstProblems) {
   std::string csv = "good\n";
   for (int i = 1; i <= 25; ++i) csv += "\t" + std::to_string(i) + "\n";
-  const InsertCount bad = checkInserts(InsertReading(csv, "f.csv"));
+  const InsertCount bad = checkInserts(InsertReading(csv, "f.csv", PrintQuality::kDraft));
   ASSERT_EQ(bad.problems.shown().size(), Problems::kShown);
   EXPECT_EQ(bad.problems.shown().back(),
             "f.csv: record 11 (line 11), title: character 1 (U+0009) is a control character");
   EXPECT_EQ(bad.problems.notShown(), 15u);
 
-  const InsertCount good = checkInserts(InsertReading("title,line1,line2\na\nb\n\nc\n", "f.csv"));
+  const InsertCount good =
+      checkInserts(InsertReading("title,line1,line2\na\nb\n\nc\n", "f.csv", PrintQuality::kDraft));
   EXPECT_TRUE(good.problems.empty());
   EXPECT_EQ(good.inserts, 3u);
 }

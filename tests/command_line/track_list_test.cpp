@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "command_line/insert_texts.h"
+
 namespace cdinsert::command_line {
 namespace {
 
@@ -177,8 +179,8 @@ TEST(TrackList, MakesTheTitleAndOneLinePerTrack) {
        ""},
   };
   for (const TrackCase& c : cases) {
-    const InsertCheck check =
-        trackInsertFromText(c.text, c.format, "/some/folder/disc.cue", c.title);
+    const InsertCheck check = checked(
+        [&] { return trackInsertFromText(c.text, c.format, "/some/folder/disc.cue", c.title); });
     EXPECT_EQ(check.problem, c.problem) << c.name;
     EXPECT_EQ(check.insert.title, c.expectedTitle) << c.name;
     EXPECT_EQ(check.insert.lines, c.expectedLines) << c.name;
@@ -256,36 +258,17 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        "d.cue: --title: 45 bytes in code page 437, 44 at most"},
   };
   for (const TrackCase& c : cases) {
-    const InsertCheck check = trackInsertFromText(c.text, c.format, "d.cue", c.title);
+    const InsertCheck check =
+        checked([&] { return trackInsertFromText(c.text, c.format, "d.cue", c.title); });
     EXPECT_EQ(check.problem, c.problem) << c.name;
   }
 }
 
 TEST(TrackList, TheFileNameSaysTheFormat) {
-  EXPECT_EQ(trackInsert("list.txt", {}).problem,
+  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}); }).problem,
             "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  EXPECT_EQ(trackInsert("/nonexistent/a.M3U8", {}).problem,
+  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}); }).problem,
             "cannot read /nonexistent/a.M3U8: No such file or directory");
-}
-
-struct WrapCase {
-  std::string line;
-  std::vector<std::string> rows;
-};
-
-TEST(TrackList, ALongLineWrapsAtItsLastSpaceThatFits) {
-  const std::string w44(44, 'w');
-  const WrapCase cases[] = {
-      {"", {""}},
-      {w44, {w44}},
-      {w44 + " x", {w44, "   x"}},
-      {w44 + " ", {w44}},
-      {std::string(40, 'a') + " bcd efg", {std::string(40, 'a') + " bcd", "   efg"}},
-      {std::string(45, 'c'), {std::string(44, 'c'), "   c"}},
-      {"01 " + std::string(90, 'x'),
-       {"01 " + std::string(41, 'x'), "   " + std::string(41, 'x'), "   " + std::string(8, 'x')}},
-  };
-  for (const WrapCase& c : cases) EXPECT_EQ(wrapTrackLine(c.line), c.rows) << c.line;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "dialogue/contact_lines.h"
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/errors.h"
 
 namespace cdinsert {
 namespace {
@@ -17,7 +17,7 @@ using fakes::rowText;
 // saw it at every wait for a key.
 struct DialogueRun : fakes::FakeConsole {
   fakes::RecordingPort port;
-  std::vector<Screen> seen;
+  std::vector<console::Screen> seen;
   std::vector<std::string> printedAtWait;
   int16_t error = -1;
 
@@ -31,8 +31,8 @@ struct DialogueRun : fakes::FakeConsole {
   void run() { error = runProgram(console, port, kForms); }
   static constexpr std::string_view kForms =
       "a device path (the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH or png:PATH";
-  const Screen& screen() const { return console.screen(); }
-  std::vector<std::string> rows(const Screen& s, int from, int to) const {
+  const console::Screen& screen() const { return console.screen(); }
+  std::vector<std::string> rows(const console::Screen& s, int from, int to) const {
     std::vector<std::string> out;
     for (int r = from; r <= to; ++r) out.push_back(rowText(s, r));
     return out;
@@ -114,7 +114,7 @@ TEST_F(DialogueFlowTest, ATypicalRun) {
             "\x1bx\x01\x1bG\x1b"
             "0\r\n");
   EXPECT_TRUE(screen().cursorVisible);
-  EXPECT_EQ(screen().cursorShape, kStartupCursorShape);
+  EXPECT_EQ(screen().cursorShape, console::kStartupCursorShape);
 }
 
 TEST_F(DialogueFlowTest, OnlyYOrNEndsThePrintQualityQuestion) {
@@ -151,7 +151,7 @@ TEST_F(DialogueFlowTest, TheLineCountDecidesHowManyLinesAreAsked) {
 TEST_F(DialogueFlowTest, ALineCountBeyondSinglePrecisionOverflows) {
   keyboard.type("y\r").type("T\r").type("1E39\r");
   run();
-  EXPECT_EQ(error, kOverflow);
+  EXPECT_EQ(error, errors::kOverflow);
   EXPECT_EQ(port.attempts, 0u);
   EXPECT_EQ(rows(screen(), 9, 12),
             (std::vector<std::string>{"", "There has been an error.", "", ""}));
@@ -189,7 +189,7 @@ TEST_F(DialogueFlowTest, TheTooLongMessageComesAfterTheTitleOnRow6) {
 TEST_F(DialogueFlowTest, AHugeTitleRunsOutOfTextStore) {
   keyboard.type("y\r").type(std::string(40000, 'p') + "\r");
   run();
-  EXPECT_EQ(error, kTextStoreFull);
+  EXPECT_EQ(error, errors::kTextStoreFull);
   EXPECT_EQ(rowText(screen(), 7), "There has been an error.");
   EXPECT_EQ(rowText(screen(), 9), "error 14 - Out of string space memory. Limit 64k.");
   EXPECT_EQ(screen().cursorRow, 10);
@@ -207,7 +207,7 @@ TEST_F(DialogueFlowTest, APrinterFaultAtBodyRow5LeavesFourDots) {
   again.port.failStatus = kStatusOutOfPaper;
   again.keyboard.type("y\r").type("T\r").type("0\r");
   again.run();
-  EXPECT_EQ(again.error, kPrinterOutOfPaper);
+  EXPECT_EQ(again.error, errors::kPrinterOutOfPaper);
   EXPECT_EQ(again.port.bytes, full.substr(0, rowStart));
   EXPECT_EQ(again.rows(again.screen(), 13, 16),
             (std::vector<std::string>{"Working." + std::string(4, '.'), "There has been an error.",
@@ -219,7 +219,7 @@ TEST_F(DialogueFlowTest, ATimeOutAtTheSetUpShowsUnderTheCountQuestion) {
   port.failStatus = kStatusTimeOut;
   keyboard.type("n\r").type("T\r").type("2\r");
   run();
-  EXPECT_EQ(error, kPrinterTimeOut);
+  EXPECT_EQ(error, errors::kPrinterTimeOut);
   EXPECT_EQ(rows(screen(), 8, 12),
             (std::vector<std::string>{kCountPrompt + "2", "", "There has been an error.", "", ""}));
 }
@@ -231,11 +231,11 @@ TEST_F(DialogueFlowTest, ABreakInAnEditorEndsTheRunWithNothingMore) {
   EXPECT_EQ(port.bytes, "\x1bx\x01\x1bG");
   EXPECT_EQ(rowText(screen(), 12), "Line 1     abc");
   EXPECT_TRUE(screen().cursorVisible);
-  EXPECT_EQ(screen().cursorShape, kStartupCursorShape);
+  EXPECT_EQ(screen().cursorShape, console::kStartupCursorShape);
 }
 
 TEST_F(DialogueFlowTest, ABreakDuringTheIntroLeavesABlankScreen) {
-  clock.onTick = [&] { console.breakRequest().request(); };
+  clock.onTick = [&] { breakRequest.request(); };
   run();
   EXPECT_EQ(error, 0);
   EXPECT_EQ(clock.ticks, 36);

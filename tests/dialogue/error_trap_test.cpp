@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/errors.h"
 
 namespace cdinsert {
 namespace {
@@ -24,14 +24,18 @@ TEST_F(ErrorTrapTest, ShowsTheGeneralLinesAndTheMessageOfAKnownNumber) {
   trap.armErrorTrap();
   console.setCursor(5, 1);
   console.showText("Working....");
-  take(kPrinterOutOfPaper);
+  take(errors::kPrinterOutOfPaper);
   EXPECT_EQ(rowText(console.screen(), 5), "Working....");
   EXPECT_EQ(rowText(console.screen(), 6), "There has been an error.");
   EXPECT_EQ(rowText(console.screen(), 7), "");
   EXPECT_EQ(rowText(console.screen(), 8), "error 27 - Out of Paper... Is the printer ready?");
   EXPECT_EQ(console.screen().cursorRow, 9);
-  EXPECT_TRUE(trap.inErrorTrap());
-  EXPECT_EQ(trap.errorNumber(), kPrinterOutOfPaper);
+  EXPECT_EQ(trap.errorNumber(), errors::kPrinterOutOfPaper);
+  // The trap is now running: an error inside it gets the safeguard line,
+  // at the trap's own position.
+  take(errors::kArgumentOutOfRange);
+  EXPECT_EQ(rowText(console.screen(), 10), "Error 5  at pgm-ctr: 2");
+  EXPECT_EQ(trap.errorNumber(), errors::kArgumentOutOfRange);
 }
 
 TEST_F(ErrorTrapTest, ANumberWithoutAMessageGetsTwoRowsAtColumn1AnEmptyRowFirst) {
@@ -65,17 +69,16 @@ TEST_F(ErrorTrapTest, TheTextStoreMessages) {
 
 TEST_F(ErrorTrapTest, APendingBreakEndsTheRunBeforeAnyTrapLine) {
   trap.armErrorTrap();
-  console.breakRequest().request();
-  EXPECT_THROW(trap.takeError(console, kPrinterTimeOut), ProgramEnd);
+  breakRequest.request();
+  EXPECT_THROW(trap.takeError(console, errors::kPrinterTimeOut), errors::ProgramEnd);
   EXPECT_EQ(rowText(console.screen(), 2), "");
 }
 
 TEST_F(ErrorTrapTest, BeforeArmingOnlyTheSafeguardLine) {
   console.showText("x");
-  take(kArgumentOutOfRange);
+  take(errors::kArgumentOutOfRange);
   EXPECT_EQ(rowText(console.screen(), 2), "Error 5  at pgm-ctr: 1");
   EXPECT_EQ(console.screen().cursorColumn, 24) << "the row ends with a blank";
-  EXPECT_FALSE(trap.inErrorTrap());
 
   ErrorTrap other;
   console.clearScreen();

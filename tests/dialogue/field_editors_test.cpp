@@ -11,7 +11,7 @@ using fakes::rowText;
 
 struct FieldEditorsTest : ::testing::Test, fakes::FakeConsole {
   FieldEditors editors{console};
-  Text field;
+  console::Text field;
 
   void SetUp() override {
     console.startConsole();
@@ -19,18 +19,18 @@ struct FieldEditorsTest : ::testing::Test, fakes::FakeConsole {
     console.setCursor(12, 1);
     console.showText("Line 1  ");
   }
-  const Screen& screen() const { return console.screen(); }
+  const console::Screen& screen() const { return console.screen(); }
   std::string cells(int row, int from, int to) const {
     std::string s;
     for (int c = from; c <= to; ++c) s += static_cast<char>(screen().cell(row, c).character);
     return s;
   }
-  void type(const std::vector<Key>& keys) {
-    for (const Key& k : keys) keyboard.press(k);
+  void type(const std::vector<console::Key>& keys) {
+    for (const console::Key& k : keys) keyboard.press(k);
   }
 };
 
-Key k(char c) {
+console::Key k(char c) {
   return fakes::key(static_cast<uint8_t>(c));
 }
 
@@ -41,12 +41,12 @@ TEST_F(FieldEditorsTest, CoverLineWorkedExample) {
   EXPECT_EQ(rowText(screen(), 12), "Line 1     AC");
   EXPECT_EQ(screen().cursorColumn, 14);
   EXPECT_TRUE(screen().cursorVisible);
-  EXPECT_EQ(screen().cursorShape, kUnderlineCursorShape);
+  EXPECT_EQ(screen().cursorShape, console::kUnderlineCursorShape);
 }
 
 struct KeysCase {
   const char* name;
-  std::vector<Key> keys;  // before Enter
+  std::vector<console::Key> keys;  // before Enter
   std::string line;
   int cursorColumn;
 };

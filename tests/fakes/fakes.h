@@ -9,20 +9,20 @@
 #include <variant>
 #include <vector>
 
+#include "console/clock.h"
+#include "console/console.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "errors/error_numbers.h"
 #include "print/print_watch.h"
 #include "print/printer_port.h"
-#include "services/clock.h"
-#include "services/console.h"
-#include "services/errors.h"
-#include "services/keyboard.h"
-#include "services/screen.h"
-#include "services/terminal.h"
 
 namespace cdinsert::fakes {
 
-class FakeTerminal : public Terminal {
+class FakeTerminal : public console::Terminal {
  public:
-  void show(const Screen& screen) override {
+  void show(const console::Screen& screen) override {
     ++shows;
     shown = screen;
   }
@@ -30,31 +30,31 @@ class FakeTerminal : public Terminal {
 
   int shows = 0;
   int beeps = 0;
-  Screen shown;
+  console::Screen shown;
 };
 
-inline Key key(uint8_t character) {
-  return Key{character, KeyId::kCharacter};
+inline console::Key key(uint8_t character) {
+  return console::Key{character, console::KeyId::kCharacter};
 }
-inline constexpr Key kLeftArrow{0, KeyId::kLeftArrow};
-inline constexpr Key kArrowUp{0, KeyId::kOtherExtended};
+inline constexpr console::Key kLeftArrow{0, console::KeyId::kLeftArrow};
+inline constexpr console::Key kArrowUp{0, console::KeyId::kOtherExtended};
 
 // Keys typed in bursts: each wait delivers the next burst, or the break
 // request. When the script runs out, the keyboard reports a break, as a
 // vanished terminal does, so a test never hangs.
-class FakeKeyboard : public Keyboard {
+class FakeKeyboard : public console::Keyboard {
  public:
   struct Break {};
-  using Step = std::variant<std::vector<Key>, Break>;
+  using Step = std::variant<std::vector<console::Key>, Break>;
 
   FakeKeyboard& type(std::string_view bytes) {
-    std::vector<Key> keys;
+    std::vector<console::Key> keys;
     for (const char c : bytes) keys.push_back(key(static_cast<uint8_t>(c)));
     steps.emplace_back(std::move(keys));
     return *this;
   }
-  FakeKeyboard& press(Key k) {
-    steps.emplace_back(std::vector<Key>{k});
+  FakeKeyboard& press(console::Key k) {
+    steps.emplace_back(std::vector<console::Key>{k});
     return *this;
   }
   FakeKeyboard& pressBreak() {
@@ -62,12 +62,12 @@ class FakeKeyboard : public Keyboard {
     return *this;
   }
 
-  void watchBreak(BreakRequest& request) override { breakRequest = &request; }
-  void takeReady(std::deque<Key>& queue) override {
+  void watchBreak(console::BreakRequest& request) override { breakRequest = &request; }
+  void takeReady(std::deque<console::Key>& queue) override {
     queue.insert(queue.end(), typedAhead.begin(), typedAhead.end());
     typedAhead.clear();
   }
-  void wait(std::deque<Key>& queue) override {
+  void wait(std::deque<console::Key>& queue) override {
     ++waits;
     if (onWait) onWait();
     if (steps.empty()) {
@@ -76,7 +76,7 @@ class FakeKeyboard : public Keyboard {
     }
     Step step = std::move(steps.front());
     steps.pop_front();
-    if (auto* keys = std::get_if<std::vector<Key>>(&step)) {
+    if (auto* keys = std::get_if<std::vector<console::Key>>(&step)) {
       queue.insert(queue.end(), keys->begin(), keys->end());
     } else if (breakRequest) {
       breakRequest->request();
@@ -84,13 +84,13 @@ class FakeKeyboard : public Keyboard {
   }
 
   std::deque<Step> steps;
-  std::vector<Key> typedAhead;  // keys already there before the next wait
+  std::vector<console::Key> typedAhead;  // keys already there before the next wait
   std::function<void()> onWait;
-  BreakRequest* breakRequest = nullptr;
+  console::BreakRequest* breakRequest = nullptr;
   int waits = 0;
 };
 
-class FakeClock : public Clock {
+class FakeClock : public console::Clock {
  public:
   void waitForTickChange() override {
     ++ticks;
@@ -102,11 +102,11 @@ class FakeClock : public Clock {
 
 // A console on the fakes, as every test above the terminal needs one.
 struct FakeConsole {
-  BreakRequest breakRequest;
+  console::BreakRequest breakRequest;
   FakeTerminal terminal;
   FakeKeyboard keyboard;
   FakeClock clock;
-  Console console{terminal, keyboard, clock, breakRequest};
+  console::Console console{terminal, keyboard, clock, breakRequest};
 };
 
 // The print pipeline's front end, as the pipeline tests see it: a break to
@@ -116,7 +116,7 @@ class FakePrintWatch : public PrintWatch {
   void checkBreak() override {
     if (!breakPending) return;
     breakPending = false;
-    throw ProgramEnd{};
+    throw errors::ProgramEnd{};
   }
   void beforePrinterWait() override { ++waits; }
   void rowSent() override { ++rows; }
@@ -148,9 +148,9 @@ class RecordingPort : public PrinterPort {
 };
 
 // Row r of a screen as text, trailing blanks removed.
-inline std::string rowText(const Screen& screen, int row) {
+inline std::string rowText(const console::Screen& screen, int row) {
   std::string text;
-  for (int c = 1; c <= Screen::kColumns; ++c)
+  for (int c = 1; c <= console::Screen::kColumns; ++c)
     text += static_cast<char>(screen.cell(row, c).character);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }

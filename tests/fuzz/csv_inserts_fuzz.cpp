@@ -7,8 +7,26 @@
 #include <string_view>
 
 #include "command_line/insert_list.h"
+#include "errors/refusal.h"
 
 namespace {
+
+using cdinsert::Insert;
+
+// One step of a reading: the insert (nothing after the last), or the words
+// of its refusal.
+struct Step {
+  std::optional<Insert> insert;
+  std::string problem;
+};
+
+Step step(cdinsert::command_line::InsertReading& reading) {
+  try {
+    return {reading.next(), ""};
+  } catch (const cdinsert::errors::Refusal& refusal) {
+    return {std::nullopt, refusal.what()};
+  }
+}
 
 bool isPrintableLine(std::string_view line) {
   for (const char c : line) {
@@ -23,23 +41,26 @@ bool isPrintableLine(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cdinsert::command_line;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  InsertReading first(text, "f.csv");
-  InsertReading second(text, "f.csv");
+  InsertReading first(text, "f.csv", cdinsert::PrintQuality::kDraft);
+  InsertReading second(text, "f.csv", cdinsert::PrintQuality::kDraft);
   std::size_t checks = 0;
-  while (const std::optional<InsertCheck> check = first.next()) {
+  for (Step check = step(first); check.insert || !check.problem.empty(); check = step(first)) {
     ++checks;
-    const std::optional<InsertCheck> again = second.next();
-    if (!again || again->problem != check->problem || again->insert.title != check->insert.title ||
-        again->insert.lines != check->insert.lines)
+    const Step again = step(second);
+    if (again.problem != check.problem || again.insert.has_value() != check.insert.has_value() ||
+        (check.insert && (again.insert->title != check.insert->title ||
+                          again.insert->entries != check.insert->entries)))
       std::abort();
-    if (!check->problem.empty()) {
-      if (!isPrintableLine(check->problem)) std::abort();
+    if (!check.problem.empty()) {
+      if (!isPrintableLine(check.problem)) std::abort();
       continue;
     }
-    if (check->insert.title.size() > 44 || check->insert.lines.size() > 29) std::abort();
-    for (const auto& line : check->insert.lines)
-      if (line.size() > 44) std::abort();
+    if (check.insert->title.size() > 44 || check.insert->entries.size() > 29) std::abort();
+    for (const auto& entry : check.insert->entries)
+      if (entry.text.size() > 44) std::abort();
+    cdinsert::layOut(*check.insert);  // the card holds it: a refusal here ends the run
   }
-  if (checks == 0 || second.next()) std::abort();
+  const Step after = step(second);
+  if (checks == 0 || after.insert || !after.problem.empty()) std::abort();
   return 0;
 }

@@ -81,21 +81,21 @@ void checkFramedRows(const std::string& stream) {
   }
 }
 
-int countRows(const Screen& screen, std::string_view text) {
+int countRows(const console::Screen& screen, std::string_view text) {
   int n = 0;
-  for (int r = 1; r <= Screen::kRows; ++r) n += fakes::rowText(screen, r) == text;
+  for (int r = 1; r <= console::Screen::kRows; ++r) n += fakes::rowText(screen, r) == text;
   return n;
 }
 
-void checkCursor(const Screen& screen) {
-  require(screen.cursorRow >= 1 && screen.cursorRow <= Screen::kRows);
-  require(screen.cursorColumn >= 1 && screen.cursorColumn <= Screen::kColumns);
+void checkCursor(const console::Screen& screen) {
+  require(screen.cursorRow >= 1 && screen.cursorRow <= console::Screen::kRows);
+  require(screen.cursorColumn >= 1 && screen.cursorColumn <= console::Screen::kColumns);
 }
 
 // Keys from the input: 0 followed by a selector stands for an extended key,
 // the Left arrow or a break; any other byte is typed as itself.
 void scriptKeys(fakes::FakeKeyboard& keyboard, std::string_view input) {
-  std::vector<Key> burst;
+  std::vector<console::Key> burst;
   for (std::size_t i = 0; i < input.size(); ++i) {
     const auto byte = static_cast<uint8_t>(input[i]);
     if (byte != 0 || i + 1 == input.size()) {
@@ -122,13 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   OneFaultPort port(failAt, data[2]);
   fakes::FakeConsole fake;
   fakes::FakeKeyboard& keyboard = fake.keyboard;
-  Console& console = fake.console;
+  console::Console& console = fake.console;
   scriptKeys(keyboard, std::string_view(reinterpret_cast<const char*>(data) + 3, size - 3));
 
   keyboard.onWait = [&] { checkCursor(console.screen()); };
   // Nothing reaches the printer before the line count has been answered.
   port.onFirstByte = [&] {
-    const Screen& screen = console.screen();
+    const console::Screen& screen = console.screen();
     bool asked = false;
     for (int r = 1; r < screen.cursorRow; ++r)
       asked = asked || fakes::rowText(screen, r).starts_with("How many lines");

@@ -17,8 +17,8 @@
 
 namespace {
 
-using cdinsert::Key;
-using cdinsert::KeyId;
+using cdinsert::console::Key;
+using cdinsert::console::KeyId;
 using cdinsert::terminal::KeyDecoder;
 using Keys = std::deque<Key>;
 

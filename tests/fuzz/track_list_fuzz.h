@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "command_line/track_list.h"
+#include "errors/refusal.h"
 
 namespace cdinsert::fuzz {
 
@@ -18,26 +19,39 @@ inline bool isPrintableLine(std::string_view line) {
   return !line.empty();
 }
 
+// A track list read: the insert, or the words of its refusal.
+struct TrackRead {
+  Insert insert;
+  std::string problem;
+};
+
+inline TrackRead readTrackList(std::string_view text, command_line::TrackFormat format) {
+  try {
+    return {command_line::trackInsertFromText(text, format, "f", std::nullopt), ""};
+  } catch (const errors::Refusal& refusal) {
+    return {{}, refusal.what()};
+  }
+}
+
 inline void checkTrackList(const uint8_t* data, size_t size, command_line::TrackFormat format,
                            bool readTwice) {
-  using namespace cdinsert::command_line;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const InsertCheck first = trackInsertFromText(text, format, "f", std::nullopt);
+  const TrackRead first = readTrackList(text, format);
   if (readTwice) {
-    const InsertCheck again = trackInsertFromText(text, format, "f", std::nullopt);
+    const TrackRead again = readTrackList(text, format);
     if (again.problem != first.problem || again.insert.title != first.insert.title ||
-        again.insert.lines != first.insert.lines)
+        again.insert.entries != first.insert.entries)
       std::abort();
   }
   if (!first.problem.empty()) {
     if (!isPrintableLine(first.problem)) std::abort();
     return;
   }
-  if (first.insert.title.size() > 44 || first.insert.lines.empty() ||
-      first.insert.lines.size() > 29)
-    std::abort();
-  for (const auto& line : first.insert.lines)
-    if (line.size() > 44) std::abort();
+  if (first.insert.title.size() > 44 || first.insert.entries.empty()) std::abort();
+  const InsertLayout laidOut = layOut(first.insert);  // a refusal here ends the run
+  if (laidOut.rows.size() != 29) std::abort();
+  for (const std::string& row : laidOut.rows)
+    if (row.size() > 44) std::abort();
 }
 
 }  // namespace cdinsert::fuzz

@@ -58,19 +58,14 @@ TEST(TitleRow, ASpaceCountOfZeroOrBelowAddsNoSpaces) {
 }
 
 TEST(BodyRow, EveryRowIsInLargeType) {
-  CoverRequest request;
-  request.coverLine(1) = Text(std::string(22, 'L'));
-  request.coverLine(2) = Text(std::string_view("\x00\x82", 2));
-  request.coverLine(3) = Text(std::string(25, 'o'));  // longer than any editor keeps
-  EXPECT_EQ(buildBodyRow(request, 1, BodyWidth::kLargeType),
+  EXPECT_EQ(buildBodyRow(std::string(22, 'L'), Layout::kLargeType),
             kBar + kSo + std::string(22, 'L') + kDc4 + spaces(1) + kBar);
-  EXPECT_EQ(buildBodyRow(request, 2, BodyWidth::kLargeType),
+  EXPECT_EQ(buildBodyRow(std::string_view("\x00\x82", 2), Layout::kLargeType),
             kBar + kSo + std::string("\x00\x82", 2) + kDc4 + spaces(41) + kBar);
-  EXPECT_EQ(buildBodyRow(request, 3, BodyWidth::kLargeType),
+  // Longer than any editor keeps.
+  EXPECT_EQ(buildBodyRow(std::string(25, 'o'), Layout::kLargeType),
             kBar + kSo + std::string(25, 'o') + kDc4 + kBar);
-  EXPECT_EQ(buildBodyRow(request, 29, BodyWidth::kLargeType),
-            kBar + kSo + kDc4 + spaces(45) + kBar);
-  EXPECT_EQ(request.coverLine(1).size(), 22u) << "building never changes the lines";
+  EXPECT_EQ(buildBodyRow("", Layout::kLargeType), kBar + kSo + kDc4 + spaces(45) + kBar);
 }
 
 // Cover lines with `line` as the 29th and every other empty.
@@ -83,32 +78,27 @@ std::vector<std::string> rowTwentyNineOnly(const std::string& line) {
 TEST(BodyRow, AnyLineOver22BytesPutsTheWholeBodyAtNormalWidth) {
   struct Case {
     std::vector<std::string> lines;
-    BodyWidth width;
+    Layout layout;
   };
   const Case cases[] = {
-      {{}, BodyWidth::kLargeType},
-      {{std::string(22, 'a'), "b"}, BodyWidth::kLargeType},
-      {{"a", std::string(23, 'b')}, BodyWidth::kNormalWidth},
-      {rowTwentyNineOnly(std::string(44, 'z')), BodyWidth::kNormalWidth},
+      {{}, Layout::kLargeType},
+      {{std::string(22, 'a'), "b"}, Layout::kLargeType},
+      {{"a", std::string(23, 'b')}, Layout::kNormalWidth},
+      {rowTwentyNineOnly(std::string(44, 'z')), Layout::kNormalWidth},
   };
   for (const Case& c : cases) {
-    CoverRequest request;
-    for (std::size_t k = 0; k < c.lines.size(); ++k) request.coverLines[k] = Text(c.lines[k]);
-    EXPECT_EQ(bodyWidthFor(request), c.width) << testing::PrintToString(c.lines);
+    Insert insert;
+    for (const std::string& line : c.lines) insert.entries.push_back({line});
+    EXPECT_EQ(layOut(insert).layout, c.layout) << testing::PrintToString(c.lines);
   }
 }
 
 TEST(BodyRow, AtNormalWidthEachRowIsTheTextAndFortyFiveLessItsLengthInSpaces) {
-  CoverRequest request;
-  request.coverLine(1) = Text(std::string(44, 'N'));
-  request.coverLine(2) = Text("01 Bone Machine");
-  request.coverLine(3) = Text("\x82");
-  const auto row = [&](int k) { return buildBodyRow(request, k, BodyWidth::kNormalWidth); };
-  EXPECT_EQ(row(1), kBar + std::string(44, 'N') + spaces(1) + kBar);
-  EXPECT_EQ(row(2), kBar + "01 Bone Machine" + spaces(30) + kBar);
-  EXPECT_EQ(row(3), kBar + "\x82" + spaces(44) + kBar);
-  EXPECT_EQ(row(4), kBlankFramedRow) << "an empty row is the blank framed row";
-  EXPECT_EQ(row(29), kBlankFramedRow);
+  const auto row = [](std::string_view text) { return buildBodyRow(text, Layout::kNormalWidth); };
+  EXPECT_EQ(row(std::string(44, 'N')), kBar + std::string(44, 'N') + spaces(1) + kBar);
+  EXPECT_EQ(row("01 Bone Machine"), kBar + "01 Bone Machine" + spaces(30) + kBar);
+  EXPECT_EQ(row("\x82"), kBar + "\x82" + spaces(44) + kBar);
+  EXPECT_EQ(row(""), kBlankFramedRow) << "an empty row is the blank framed row";
 }
 
 }  // namespace

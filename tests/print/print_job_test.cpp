@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
 #include "print/cover_rows.h"
-#include "services/errors.h"
 #include "support/insert_stream.h"
 
 namespace cdinsert {
@@ -21,17 +21,17 @@ struct PrintJobTest : ::testing::Test {
   fakes::FakePrintWatch watch;
   fakes::RecordingPort port;
   PrinterChannel printer{watch, port};
-  CoverRequest request;
+  Insert insert;
 
   void enter(const std::string& nlq, const std::string& title,
              const std::vector<std::string>& lines) {
-    request.nlqAnswer = Text(nlq);
-    request.titleText = Text(title);
-    for (std::size_t k = 0; k < lines.size(); ++k) request.coverLines[k] = Text(lines[k]);
+    insert.quality = nlq == "y" ? PrintQuality::kNearLetterQuality : PrintQuality::kDraft;
+    insert.title = title;
+    for (const std::string& line : lines) insert.entries.push_back({line});
   }
   void print() {
-    sendPrinterSetup(printer, request.nlqAnswer.view());
-    printCover(printer, watch, request, *titleSpacesFor(request.titleText.size()));
+    sendPrinterSetup(printer, insert.quality);
+    printCover(printer, watch, insert);
   }
 };
 
@@ -49,7 +49,7 @@ TEST_F(PrintJobTest, TheWholeStreamByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nlq + " " + c.title);
     port.bytes.clear();
-    request = CoverRequest{};
+    insert = Insert{};
     enter(c.nlq, c.title, c.lines);
     print();
     const std::string expected = expectedStream(c.nlq, c.title, c.lines);
@@ -73,7 +73,7 @@ TEST_F(PrintJobTest, TwentyNineLinesInLargeTypeOrAllAtNormalWidth) {
     const std::vector<std::string>& lines = normal ? list : large;
     SCOPED_TRACE(normal ? "normal width" : "large type");
     port.bytes.clear();
-    request = CoverRequest{};
+    insert = Insert{};
     enter("n", "Doolittle", lines);
     print();
     std::string body;
@@ -99,11 +99,11 @@ TEST_F(PrintJobTest, TwentyNineLinesInLargeTypeOrAllAtNormalWidth) {
 }
 
 TEST_F(PrintJobTest, SetupSendsOnlyTheModesAndNoLineEnd) {
-  sendPrinterSetup(printer, "y");
+  sendPrinterSetup(printer, PrintQuality::kNearLetterQuality);
   EXPECT_EQ(port.bytes, "\x1bx\x01\x1bG");
   EXPECT_EQ(printer.printerColumn(), 5);
   port.bytes.clear();
-  sendPrinterSetup(printer, "n");
+  sendPrinterSetup(printer, PrintQuality::kDraft);
   EXPECT_EQ(port.bytes, "\x1bG");
 }
 
@@ -128,11 +128,11 @@ TEST_F(PrintJobTest, AFailureAtBodyRowKStopsTheStreamThere) {
     failing.failStatus = kStatusOutOfPaper;
     PrinterChannel channel{rowWatch, failing};
     try {
-      sendPrinterSetup(channel, "y");
-      printCover(channel, rowWatch, request, *titleSpacesFor(1));
+      sendPrinterSetup(channel, PrintQuality::kNearLetterQuality);
+      printCover(channel, rowWatch, insert);
       ADD_FAILURE() << "no error";
-    } catch (const RaisedError& e) {
-      EXPECT_EQ(e.number, kPrinterOutOfPaper);
+    } catch (const errors::RaisedError& e) {
+      EXPECT_EQ(e.number, errors::kPrinterOutOfPaper);
     }
     EXPECT_EQ(failing.bytes, full.substr(0, rowStart + 2));
     EXPECT_EQ(failing.attempts, rowStart + 3);

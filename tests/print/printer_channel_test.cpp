@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/errors.h"
 
 namespace cdinsert {
 namespace {
@@ -56,11 +56,11 @@ TEST_F(PrinterChannelTest, EndLineSendsCrLfAndResetsTheColumn) {
 
 TEST_F(PrinterChannelTest, StatusBitsGiveTheirErrorInOrder) {
   const std::pair<uint8_t, int16_t> cases[] = {
-      {0x29, kPrinterOutOfPaper},
-      {0x20, kPrinterOutOfPaper},
-      {0x09, kPrinterIoError},
-      {0x08, kPrinterIoError},
-      {0x01, kPrinterTimeOut},
+      {0x29, errors::kPrinterOutOfPaper},
+      {0x20, errors::kPrinterOutOfPaper},
+      {0x09, errors::kPrinterIoError},
+      {0x08, errors::kPrinterIoError},
+      {0x01, errors::kPrinterTimeOut},
       {0x90, 0},
       {0xD6, 0},
   };
@@ -72,7 +72,7 @@ TEST_F(PrinterChannelTest, StatusBitsGiveTheirErrorInOrder) {
     int16_t raised = 0;
     try {
       fresh.printerSend("ab");
-    } catch (const RaisedError& e) {
+    } catch (const errors::RaisedError& e) {
       raised = e.number;
     }
     EXPECT_EQ(raised, error) << "status " << int(status);
@@ -85,7 +85,7 @@ TEST_F(PrinterChannelTest, AFailedCarriageReturnLeavesItsLineFeedUnsent) {
   channel.printerSend("ab");
   port.failAt = 2;
   port.failStatus = kStatusTimeOut;
-  EXPECT_THROW(channel.printerEndLine(), RaisedError);
+  EXPECT_THROW(channel.printerEndLine(), errors::RaisedError);
   EXPECT_EQ(port.bytes, "ab");
   EXPECT_EQ(port.attempts, 3u);
   EXPECT_EQ(channel.printerColumn(), 2);
@@ -94,7 +94,7 @@ TEST_F(PrinterChannelTest, AFailedCarriageReturnLeavesItsLineFeedUnsent) {
 TEST_F(PrinterChannelTest, APendingBreakStopsTheNextTextButNotALineEnd) {
   watch.breakPending = true;
   channel.printerEndLine();
-  EXPECT_THROW(channel.printerSend("ab"), ProgramEnd);
+  EXPECT_THROW(channel.printerSend("ab"), errors::ProgramEnd);
   EXPECT_EQ(port.bytes, "\r\n");
 }
 
@@ -109,16 +109,16 @@ TEST_F(PrinterChannelTest, TheFrontEndHearsOfEveryWaitBeforeIt) {
 
 TEST_F(PrinterChannelTest, TheEndOfTheJobIsCheckedAsAByteIs) {
   const std::pair<uint8_t, int16_t> cases[] = {
-      {kStatusOutOfPaper, kPrinterOutOfPaper},
-      {kStatusIoError, kPrinterIoError},
-      {kStatusTimeOut, kPrinterTimeOut},
+      {kStatusOutOfPaper, errors::kPrinterOutOfPaper},
+      {kStatusIoError, errors::kPrinterIoError},
+      {kStatusTimeOut, errors::kPrinterTimeOut},
   };
   for (auto [status, error] : cases) {
     port.endStatus = status;
     try {
       channel.printerEndJob();
       ADD_FAILURE() << "no error for status " << int(status);
-    } catch (const RaisedError& e) {
+    } catch (const errors::RaisedError& e) {
       EXPECT_EQ(e.number, error);
     }
   }

@@ -13,12 +13,12 @@
 namespace cdinsert::terminal {
 namespace {
 
-Key ch(uint8_t byte) {
-  return Key{byte, KeyId::kCharacter};
+console::Key ch(uint8_t byte) {
+  return console::Key{byte, console::KeyId::kCharacter};
 }
-const Key kLeft{0, KeyId::kLeftArrow};
-const Key kOther{0, KeyId::kOtherExtended};
-const Key kEsc = ch(27);
+const console::Key kLeft{0, console::KeyId::kLeftArrow};
+const console::Key kOther{0, console::KeyId::kOtherExtended};
+const console::Key kEsc = ch(27);
 
 // An empty chunk stands for the short wait after an Esc running out.
 const std::string kTimeout;
@@ -27,18 +27,18 @@ struct Case {
   const char* name;
   bool utf8;
   std::vector<std::string> chunks;
-  std::vector<Key> keys;
+  std::vector<console::Key> keys;
   bool pending = false;   // an Esc still waits for more at the end
   bool breakKey = false;  // Ctrl-\ came
 };
 
 struct Decoded {
-  std::vector<Key> keys;
+  std::vector<console::Key> keys;
   bool breakKey = false;
 };
 
 Decoded decode(KeyDecoder& decoder, const std::vector<std::string>& chunks) {
-  std::deque<Key> keys;
+  std::deque<console::Key> keys;
   bool breakKey = false;
   for (const std::string& chunk : chunks) {
     if (chunk.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "services/keyboard.h"
+#include "console/keyboard.h"
 
 namespace cdinsert::terminal {
 
@@ -10,10 +10,10 @@ namespace cdinsert::terminal {
 template <typename Keys>
 std::string describe(const Keys& keys) {
   std::string out;
-  for (const Key& key : keys) {
-    if (key.id == KeyId::kLeftArrow) {
+  for (const console::Key& key : keys) {
+    if (key.id == console::KeyId::kLeftArrow) {
       out += "<left>";
-    } else if (key.id == KeyId::kOtherExtended) {
+    } else if (key.id == console::KeyId::kOtherExtended) {
       out += "<other>";
     } else {
       out += "<" + std::to_string(key.character) + ">";

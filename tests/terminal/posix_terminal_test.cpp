@@ -85,9 +85,10 @@ class PosixTerminalTest : public testing::Test {
     return out;
   }
   // Waits until `count` keys have come or the wait reports something else.
-  static std::deque<Key> waitForKeys(PosixTerminal& terminal, const BreakRequest& request,
-                                     std::size_t count) {
-    std::deque<Key> keys;
+  static std::deque<console::Key> waitForKeys(PosixTerminal& terminal,
+                                              const console::BreakRequest& request,
+                                              std::size_t count) {
+    std::deque<console::Key> keys;
     while (keys.size() < count && !request.pending()) terminal.wait(keys);
     return keys;
   }
@@ -178,19 +179,19 @@ TEST_F(PosixTerminalTest, RestorePutsBackTheSignalHandling) {
 TEST_F(PosixTerminalTest, TypedKeysArriveDecoded) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   // Enter, Backspace, Ctrl-C, Ctrl-Z, Ctrl-Q, Ctrl-S, Ctrl-V, Ctrl-O: none
   // of them taken by the terminal itself.
   type("a\r\x7f\x03\x1a\x11\x13\x16\x0f\x1b[1;5D\x1b[A\xc3\xa9\xe2\x82\xac");
-  const std::deque<Key> keys = waitForKeys(terminal, request, 12);
+  const std::deque<console::Key> keys = waitForKeys(terminal, request, 12);
   EXPECT_EQ(describe(keys), "<97><13><8><3><26><17><19><22><15><left><other><130>");
   EXPECT_FALSE(request.pending());
 }
 
 TEST_F(PosixTerminalTest, LoneEscapeArrivesAfterAShortWait) {
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   type("\x1b");
   EXPECT_EQ(describe(waitForKeys(terminal, request, 1)), "<27>");
@@ -198,7 +199,7 @@ TEST_F(PosixTerminalTest, LoneEscapeArrivesAfterAShortWait) {
 
 TEST_F(PosixTerminalTest, TakeReadyTakesWhatHasComeWithoutWaiting) {
   PosixTerminal terminal(slave_, slave_);
-  std::deque<Key> keys;
+  std::deque<console::Key> keys;
   terminal.takeReady(keys);
   EXPECT_TRUE(keys.empty());
   type("xy");
@@ -212,13 +213,13 @@ class BreakSignal : public PosixTerminalTest, public testing::WithParamInterface
 
 TEST_P(BreakSignal, WakesAWaitingWait) {
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   std::thread sender([] {
     std::this_thread::sleep_for(100ms);
     kill(getpid(), GetParam());
   });
-  std::deque<Key> keys;
+  std::deque<console::Key> keys;
   terminal.wait(keys);
   sender.join();
   EXPECT_TRUE(request.pending());
@@ -228,7 +229,7 @@ TEST_P(BreakSignal, WakesAWaitingWait) {
 TEST_P(BreakSignal, ThatCameBeforeTheWatchIsKept) {
   PosixTerminal terminal(slave_, slave_);
   raise(GetParam());
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   EXPECT_TRUE(request.pending());
 }
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, BreakSignal, testing::Values(SIGINT, SIGTERM, 
 // signal is the break at once.
 TEST_F(PosixTerminalTest, BreakRequestedKeepsTheKeysAndSeesTheBreak) {
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   const std::span<const int> fds = terminal.wakeFds();
   ASSERT_EQ(fds.size(), 2u);
@@ -263,7 +264,7 @@ TEST_F(PosixTerminalTest, BreakRequestedKeepsTheKeysAndSeesTheBreak) {
   std::this_thread::sleep_for(20ms);  // both bytes in
   EXPECT_TRUE(terminal.breakRequested());
   EXPECT_TRUE(request.take());
-  std::deque<Key> keys;
+  std::deque<console::Key> keys;
   terminal.takeReady(keys);
   EXPECT_EQ(describe(keys), "<97><98><99>");
 
@@ -297,10 +298,10 @@ TEST_F(PosixTerminalTest, CtrlBackslashIsTheBreakAndCtrlCIsAKey) {
     setsid();
     if (ioctl(slave_, TIOCSCTTY, 0) != 0) _exit(10);
     PosixTerminal terminal(slave_, slave_);
-    BreakRequest request;
+    console::BreakRequest request;
     terminal.watchBreak(request);
     type("\x03");
-    std::deque<Key> keys = waitForKeys(terminal, request, 1);
+    std::deque<console::Key> keys = waitForKeys(terminal, request, 1);
     if (describe(keys) != "<3>" || request.pending()) _exit(11);
     keys.clear();
     std::thread typist([this] {
@@ -318,10 +319,10 @@ TEST_F(PosixTerminalTest, CtrlBackslashIsTheBreakAndCtrlCIsAKey) {
 
 TEST_F(PosixTerminalTest, ClosedTerminalIsABreakAndIsNotPolledAgain) {
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   closeMaster();
-  std::deque<Key> keys;
+  std::deque<console::Key> keys;
   terminal.wait(keys);
   EXPECT_TRUE(request.take());
   terminal.wait(keys);
@@ -332,10 +333,10 @@ TEST_F(PosixTerminalTest, ClosedTerminalIsABreakAndIsNotPolledAgain) {
 
 TEST_F(PosixTerminalTest, OutputToAVanishedTerminalIsABreak) {
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
   closeMaster();
-  Screen screen;
+  console::Screen screen;
   terminal.show(screen);
   EXPECT_TRUE(request.take());
   terminal.beep();
@@ -348,9 +349,10 @@ TEST_F(PosixTerminalTest, ShowDrawsTheModelAndThenOnlyChanges) {
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   cdinsert::test::VirtualTerminal emulated(25, 80);
   PosixTerminal terminal(slave_, slave_);
-  Screen screen;
-  for (int row = 1; row <= Screen::kRows; ++row)
-    for (int column = 1; column <= Screen::kColumns; ++column) screen.put(row, column, 0xDB);
+  console::Screen screen;
+  for (int row = 1; row <= console::Screen::kRows; ++row)
+    for (int column = 1; column <= console::Screen::kColumns; ++column)
+      screen.put(row, column, 0xDB);
   std::string shown;
   std::thread reader([this, &shown] { shown = output(5000ms); });
   terminal.show(screen);
@@ -365,15 +367,15 @@ TEST_F(PosixTerminalTest, ShowDrawsTheModelAndThenOnlyChanges) {
 
 TEST_F(PosixTerminalTest, ResizeWakesTheWaitAndRepaintsInFull) {
   PosixTerminal terminal(slave_, slave_);
-  BreakRequest request;
+  console::BreakRequest request;
   terminal.watchBreak(request);
-  Screen screen;
+  console::Screen screen;
   screen.put(1, 1, 'x');
   terminal.show(screen);
   output();
   setSize(master_, 20, 60);
   raise(SIGWINCH);
-  std::deque<Key> keys;
+  std::deque<console::Key> keys;
   terminal.wait(keys);
   EXPECT_TRUE(keys.empty());
   EXPECT_FALSE(request.pending());
@@ -386,7 +388,7 @@ TEST_F(PosixTerminalTest, ResizeWakesTheWaitAndRepaintsInFull) {
 TEST_F(PosixTerminalTest, ContinueAfterAStopSetsTheModesAgainAndRepaints) {
   PosixTerminal terminal(slave_, slave_);
   const termios keyModes = modesOf(slave_);
-  Screen screen;
+  console::Screen screen;
   screen.put(1, 1, 'x');
   terminal.show(screen);
   output();
@@ -401,13 +403,13 @@ TEST_F(PosixTerminalTest, ContinueAfterAStopSetsTheModesAgainAndRepaints) {
 [[noreturn]] void showUntilBreak(int fd) {
   try {
     PosixTerminal terminal(fd, fd);
-    BreakRequest request;
+    console::BreakRequest request;
     terminal.watchBreak(request);
-    Screen screen;
+    console::Screen screen;
     screen.put(1, 1, 'x');
     while (!request.pending()) {
       terminal.show(screen);
-      std::deque<Key> keys;
+      std::deque<console::Key> keys;
       terminal.wait(keys);
     }
     terminal.restore();
@@ -493,7 +495,7 @@ TEST_F(PosixTerminalTest, CheckTerminalSaysWhatIsWrong) {
   };
   for (const auto& size : sizes) {
     setSize(master_, size.rows, size.columns);
-    EXPECT_EQ(PosixTerminal::checkTerminal(slave_, slave_), size.problem);
+    EXPECT_EQ(PosixTerminal::checkTerminal(slave_, slave_).value_or(""), size.problem);
   }
 }
 

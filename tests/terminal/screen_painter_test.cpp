@@ -19,19 +19,19 @@ constexpr std::string_view kWayOut = "Ctrl-\\ ends cdinsert";
 
 constexpr std::string_view kClear = "\x1b[0m\x1b[H\x1b[2J";
 
-std::string paint(ScreenPainter& painter, const Screen& screen) {
+std::string paint(ScreenPainter& painter, const console::Screen& screen) {
   std::string out;
   painter.paint(screen, out);
   return out;
 }
 
-void write(Screen& screen, int row, int column, std::string_view text) {
+void write(console::Screen& screen, int row, int column, std::string_view text) {
   for (const char c : text) screen.put(row, column++, static_cast<uint8_t>(c));
 }
 
 TEST(ScreenPainter, FirstPaintClearsTheTerminalAndDrawsWhatIsNotBlank) {
   ScreenPainter painter(true, 25, 80);
-  Screen screen;
+  console::Screen screen;
   write(screen, 1, 1, "Hi");
   screen.cursorColumn = 3;
   EXPECT_EQ(paint(painter, screen), std::string(kClear) + "Hi");
@@ -42,7 +42,7 @@ TEST(ScreenPainter, FirstPaintClearsTheTerminalAndDrawsWhatIsNotBlank) {
 // cursor goes where the model has it.
 TEST(ScreenPainter, TallerTerminalGetsTheWayOutDimBelowTheScreen) {
   ScreenPainter painter(true, 26, 80);
-  Screen screen;
+  console::Screen screen;
   write(screen, 1, 1, "Hi");
   screen.cursorColumn = 3;
   EXPECT_EQ(paint(painter, screen),
@@ -59,70 +59,71 @@ TEST(ScreenPainter, TallerTerminalGetsTheWayOutDimBelowTheScreen) {
 struct Change {
   const char* name;
   bool utf8;
-  std::function<void(Screen&)> change;
+  std::function<void(console::Screen&)> change;
   std::string_view bytes;
 };
 
 const Change kChanges[] = {
     {"typed character", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.put(5, 10, 'x');
        s.cursorColumn = 11;
      },
      "x"},
     {"erased with left, space, left", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.put(5, 9, ' ');
        s.cursorColumn = 9;
      },
      "\b \b"},
-    {"cursor only", true, [](Screen& s) { s.cursorColumn = 20; }, "\x1b[10C"},
-    {"far change and back", true, [](Screen& s) { s.put(20, 1, 'Z'); }, "\x1b[20HZ\x1b[5;10H"},
+    {"cursor only", true, [](console::Screen& s) { s.cursorColumn = 20; }, "\x1b[10C"},
+    {"far change and back", true, [](console::Screen& s) { s.put(20, 1, 'Z'); },
+     "\x1b[20HZ\x1b[5;10H"},
     {"short gap rewritten", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.put(5, 7, 'A');
        s.put(5, 9, 'C');
      },
      "\b\b\bAbC"},
-    {"last column positions afresh", true, [](Screen& s) { s.put(5, 80, 'z'); },
+    {"last column positions afresh", true, [](console::Screen& s) { s.put(5, 80, 'z'); },
      "\x1b[70Cz\x1b[5;10H"},
-    {"byte 0 on a blank shows nothing new", true, [](Screen& s) { s.put(1, 1, 0); }, ""},
-    {"byte 0 is a blank", true, [](Screen& s) { s.put(5, 7, 0); }, "\b\b\b \x1b[2C"},
+    {"byte 0 on a blank shows nothing new", true, [](console::Screen& s) { s.put(1, 1, 0); }, ""},
+    {"byte 0 is a blank", true, [](console::Screen& s) { s.put(5, 7, 0); }, "\b\b\b \x1b[2C"},
     {"box drawing in utf-8", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.put(5, 10, 0xC4);
        s.cursorColumn = 11;
      },
      "\u2500"},
     {"box drawing in ascii", false,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.put(5, 10, 0xC4);
        s.cursorColumn = 11;
      },
      "-"},
     {"letter without ascii", false,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.put(5, 10, 0x82);
        s.cursorColumn = 11;
      },
      "?"},
-    {"hidden cursor", true, [](Screen& s) { s.cursorVisible = false; }, "\x1b[?25l"},
+    {"hidden cursor", true, [](console::Screen& s) { s.cursorVisible = false; }, "\x1b[?25l"},
     {"hidden before drawing", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.cursorVisible = false;
        s.put(5, 10, 'x');
        s.cursorColumn = 11;
      },
      "\x1b[?25lx"},
-    {"underline cursor", true, [](Screen& s) { s.cursorShape = kUnderlineCursorShape; },
-     "\x1b[4 q"},
+    {"underline cursor", true,
+     [](console::Screen& s) { s.cursorShape = console::kUnderlineCursorShape; }, "\x1b[4 q"},
     {"other shapes are a block", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.cursorShape = {0, 7};
      },
      "\x1b[2 q"},
     {"startup shape is the terminal's own", true,
-     [](Screen& s) {
+     [](console::Screen& s) {
        s.cursorShape = {6, 7};
      },
      ""},
@@ -137,7 +138,7 @@ class ScreenPainterChange : public testing::TestWithParam<Change> {};
 TEST_P(ScreenPainterChange, SendsOnlyTheDifference) {
   const Change& c = GetParam();
   ScreenPainter painter(c.utf8, 25, 80);
-  Screen screen;
+  console::Screen screen;
   write(screen, 5, 7, "abc");
   screen.cursorRow = 5;
   screen.cursorColumn = 10;
@@ -157,22 +158,22 @@ INSTANTIATE_TEST_SUITE_P(Table, ScreenPainterChange, testing::ValuesIn(kChanges)
 
 TEST(ScreenPainter, CursorStyleChangesOnlyWhenAsked) {
   ScreenPainter painter(true, 25, 80);
-  Screen screen;
+  console::Screen screen;
   paint(painter, screen);
-  screen.cursorShape = kUnderlineCursorShape;
+  screen.cursorShape = console::kUnderlineCursorShape;
   EXPECT_EQ(paint(painter, screen), "\x1b[4 q");
   screen.cursorVisible = false;
   EXPECT_EQ(paint(painter, screen), "\x1b[?25l");
   screen.cursorVisible = true;
   screen.cursorRow = 2;
   EXPECT_EQ(paint(painter, screen), "\x1b[B\x1b[?25h");
-  screen.cursorShape = kStartupCursorShape;
+  screen.cursorShape = console::kStartupCursorShape;
   EXPECT_EQ(paint(painter, screen), "\x1b[0 q");
 }
 
 TEST(ScreenPainter, BlankRestOfARowIsErased) {
   ScreenPainter painter(true, 25, 80);
-  Screen screen;
+  console::Screen screen;
   write(screen, 3, 1, "Hello, world");
   paint(painter, screen);
   write(screen, 3, 6, "       ");
@@ -181,7 +182,7 @@ TEST(ScreenPainter, BlankRestOfARowIsErased) {
 
 TEST(ScreenPainter, SmallTerminalGetsOnlyWhatFits) {
   ScreenPainter painter(true, 20, 60);
-  Screen screen;
+  console::Screen screen;
   screen.put(1, 61, 'A');
   screen.put(21, 1, 'B');
   screen.put(20, 60, 'C');
@@ -195,8 +196,8 @@ TEST(ScreenPainter, SmallTerminalGetsOnlyWhatFits) {
 TEST(ScreenPainter, TwentyFourRowsFollowTheCursorIncrementally) {
   EmulatedTerminal terminal(24, 80, true);
   ScreenPainter painter(true, 24, 80);
-  Screen screen;
-  for (int row = 1; row <= Screen::kRows; ++row)
+  console::Screen screen;
+  for (int row = 1; row <= console::Screen::kRows; ++row)
     write(screen, row, 1, "row " + std::to_string(row));
   terminal.feed(paint(painter, screen));
   EXPECT_EQ(terminal.row(1), "row 1");
@@ -222,7 +223,7 @@ TEST(ScreenPainter, TwentyFourRowsFollowTheCursorIncrementally) {
 
 TEST(ScreenPainter, ResizeRepaintsInFull) {
   ScreenPainter painter(true, 20, 60);
-  Screen screen;
+  console::Screen screen;
   screen.put(1, 61, 'A');
   paint(painter, screen);
   painter.resize(25, 80);
@@ -243,15 +244,17 @@ void PrintTo(const Emulation& e, std::ostream* out) {
 class ScreenPainterEmulation : public testing::TestWithParam<Emulation> {
  protected:
   // A terminal of fewer rows shows the lowest rows that hold the cursor.
-  void expectShows(const EmulatedTerminal& terminal, const Screen& screen, int rows, int columns) {
+  void expectShows(const EmulatedTerminal& terminal, const console::Screen& screen, int rows,
+                   int columns) {
     const int top = std::max(1, screen.cursorRow - rows + 1);
     for (int row = 1; row <= rows; ++row) {
       for (int column = 1; column <= columns; ++column) {
-        const bool inModel = row + top - 1 <= Screen::kRows && column <= Screen::kColumns;
+        const bool inModel =
+            row + top - 1 <= console::Screen::kRows && column <= console::Screen::kColumns;
         const uint8_t byte = inModel ? screen.cell(row + top - 1, column).character : ' ';
         char32_t expected = GetParam().utf8 ? cp437::cp437CodePoint(byte) : cp437::cp437Ascii(byte);
         // The way out, on the first row below the model where there is one.
-        if (row == Screen::kRows + 1 && column <= static_cast<int>(kWayOut.size()))
+        if (row == console::Screen::kRows + 1 && column <= static_cast<int>(kWayOut.size()))
           expected = static_cast<char32_t>(kWayOut[static_cast<std::size_t>(column - 1)]);
         ASSERT_EQ(terminal.at(row, column), expected) << "at " << row << "," << column << "\n"
                                                       << terminal.dump();
@@ -260,24 +263,25 @@ class ScreenPainterEmulation : public testing::TestWithParam<Emulation> {
     EXPECT_EQ(terminal.cursor().row, screen.cursorRow - top + 1);
     EXPECT_EQ(terminal.cursor().column, std::min(screen.cursorColumn, columns));
     EXPECT_EQ(terminal.cursor().visible, screen.cursorVisible);
-    const bool underline = screen.cursorShape == kUnderlineCursorShape;
+    const bool underline = screen.cursorShape == console::kUnderlineCursorShape;
     EXPECT_EQ(terminal.cursor().shape, underline ? 2 : 1);
-    EXPECT_EQ(terminal.cursor().blink, screen.cursorShape == kStartupCursorShape);
+    EXPECT_EQ(terminal.cursor().blink, screen.cursorShape == console::kStartupCursorShape);
     EXPECT_EQ(terminal.scrolledRows(), 0);
   }
 };
 
-void writeRun(Screen& screen, std::mt19937& random) {
-  const int row = 1 + static_cast<int>(random() % Screen::kRows);
-  int column = 1 + static_cast<int>(random() % Screen::kColumns);
-  for (unsigned n = random() % 20; n > 0 && column <= Screen::kColumns; --n)
+void writeRun(console::Screen& screen, std::mt19937& random) {
+  const int row = 1 + static_cast<int>(random() % console::Screen::kRows);
+  int column = 1 + static_cast<int>(random() % console::Screen::kColumns);
+  for (unsigned n = random() % 20; n > 0 && column <= console::Screen::kColumns; --n)
     screen.put(row, column++, static_cast<uint8_t>(random()));
   screen.cursorRow = row;
-  screen.cursorColumn = std::min(column, Screen::kColumns);
+  screen.cursorColumn = std::min(column, console::Screen::kColumns);
 }
 
-void randomChange(Screen& screen, std::mt19937& random) {
-  static constexpr CursorShape kShapes[] = {kStartupCursorShape, kUnderlineCursorShape, {0, 7}};
+void randomChange(console::Screen& screen, std::mt19937& random) {
+  static constexpr console::CursorShape kShapes[] = {
+      console::kStartupCursorShape, console::kUnderlineCursorShape, {0, 7}};
   switch (random() % 10) {
     case 0:
       screen.clear();
@@ -292,13 +296,13 @@ void randomChange(Screen& screen, std::mt19937& random) {
       screen.cursorShape = kShapes[random() % 3];
       break;
     case 4:
-      screen.cursorRow = 1 + static_cast<int>(random() % Screen::kRows);
-      screen.cursorColumn = 1 + static_cast<int>(random() % Screen::kColumns);
+      screen.cursorRow = 1 + static_cast<int>(random() % console::Screen::kRows);
+      screen.cursorColumn = 1 + static_cast<int>(random() % console::Screen::kColumns);
       break;
     case 5:  // the corners, where wrapping and scrolling lurk
-      screen.put(Screen::kRows, Screen::kColumns, static_cast<uint8_t>(random()));
-      screen.put(Screen::kRows, 1, static_cast<uint8_t>(random()));
-      screen.put(1, Screen::kColumns, static_cast<uint8_t>(random()));
+      screen.put(console::Screen::kRows, console::Screen::kColumns, static_cast<uint8_t>(random()));
+      screen.put(console::Screen::kRows, 1, static_cast<uint8_t>(random()));
+      screen.put(1, console::Screen::kColumns, static_cast<uint8_t>(random()));
       break;
     default:
       writeRun(screen, random);
@@ -310,7 +314,7 @@ TEST_P(ScreenPainterEmulation, TerminalShowsTheModel) {
   EmulatedTerminal terminal(e.rows, e.columns, e.utf8);
   terminal.feed("leftover text\r\n\x1b[1mbold");
   ScreenPainter painter(e.utf8, e.rows, e.columns);
-  Screen screen;
+  console::Screen screen;
   std::mt19937 random(static_cast<unsigned>(e.rows * 1000 + e.columns + e.utf8));
   for (int round = 0; round < 300; ++round) {
     for (unsigned n = 1 + random() % 4; n > 0; --n) randomChange(screen, random);
@@ -336,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ScreenPainterEmulation,
 TEST(ScreenPainter, TerminalShowsTheModelAcrossResizes) {
   EmulatedTerminal terminal(25, 80, true);
   ScreenPainter painter(true, 25, 80);
-  Screen screen;
+  console::Screen screen;
   std::mt19937 random(80);
   const struct { int rows, columns; } sizes[] = {{25, 80}, {20, 60}, {22, 70}, {25, 80}, {24, 81}};
   for (const auto& size : sizes) {
@@ -347,8 +351,8 @@ TEST(ScreenPainter, TerminalShowsTheModelAcrossResizes) {
       terminal.feed(paint(painter, screen));
     }
     const int top = std::max(1, screen.cursorRow - size.rows + 1);
-    for (int row = 1; row <= std::min(size.rows, Screen::kRows); ++row)
-      for (int column = 1; column <= std::min(size.columns, Screen::kColumns); ++column)
+    for (int row = 1; row <= std::min(size.rows, console::Screen::kRows); ++row)
+      for (int column = 1; column <= std::min(size.columns, console::Screen::kColumns); ++column)
         ASSERT_EQ(terminal.at(row, column),
                   cp437::cp437CodePoint(screen.cell(row + top - 1, column).character))
             << size.columns << "x" << size.rows << " at " << row << "," << column << "\n"

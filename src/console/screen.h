@@ -2,7 +2,7 @@
 #include <array>
 #include <cstdint>
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // The cursor's shape as scan lines of the character cell (0 is the top line).
 struct CursorShape {
@@ -48,4 +48,4 @@ class Screen {
   std::array<std::array<Cell, kColumns>, kRows> cells_{};
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

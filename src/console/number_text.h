@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // Reads a number from the start of `text`, stopping at the first byte that
 // cannot continue it: &H, &O (&Q, or & and a digit) and &B numbers as signed
@@ -17,4 +17,4 @@ std::string_view firstField(std::string_view line);
 // The line with its leading spaces skipped.
 std::string_view skipSpaces(std::string_view line);
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

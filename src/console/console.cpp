@@ -1,10 +1,10 @@
-#include "services/console.h"
+#include "console/console.h"
 
 #include <cmath>
 
-#include "services/errors.h"
+#include "errors/error_numbers.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 namespace {
 constexpr unsigned char kBell = 7, kTab = 9, kLineFeed = 10, kHome = 11, kFormFeed = 12,
@@ -39,7 +39,7 @@ void Console::endLine() {
 
 void Console::setCursor(int row, int column) {
   if (row < 1 || row > Screen::kRows || column < 1 || column > Screen::kColumns)
-    raiseError(kArgumentOutOfRange);
+    errors::raiseError(errors::kArgumentOutOfRange);
   screen_.cursorRow = row;
   screen_.cursorColumn = column;
   dirty_ = true;
@@ -63,7 +63,7 @@ Text Console::readKey() {
 }
 
 void Console::pause(double seconds) {
-  if (!(seconds >= 0 && seconds <= kLongestPause)) raiseError(kArgumentOutOfRange);
+  if (!(seconds >= 0 && seconds <= kLongestPause)) errors::raiseError(errors::kArgumentOutOfRange);
   // The default rounding mode takes a half to the even neighbour.
   const long ticks = std::lrint(seconds * Clock::kTicksPerSecond);
   flush();
@@ -73,7 +73,7 @@ void Console::pause(double seconds) {
 void Console::checkBreak() {
   if (!breakRequest_.take()) return;
   queue_.clear();
-  throw ProgramEnd{};
+  throw errors::ProgramEnd{};
 }
 
 void Console::finishScreen() {
@@ -176,4 +176,4 @@ Key Console::nextKey() {
   }
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

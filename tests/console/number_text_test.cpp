@@ -1,8 +1,8 @@
-#include "services/number_text.h"
+#include "console/number_text.h"
 
 #include <gtest/gtest.h>
 
-namespace cdinsert {
+namespace cdinsert::console {
 namespace {
 
 struct NumberCase {
@@ -88,4 +88,4 @@ TEST(FirstField, TakesTheTextUpToACommaOrBetweenQuotes) {
 }
 
 }  // namespace
-}  // namespace cdinsert
+}  // namespace cdinsert::console

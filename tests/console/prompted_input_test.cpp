@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "console/console.h"
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/console.h"
-#include "services/errors.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 namespace {
 
 using fakes::rowText;
@@ -82,11 +82,11 @@ TEST_F(PromptedInputTest, KeysTypedBeforeTheQuestionAreTakenInOrder) {
 }
 
 TEST_F(PromptedInputTest, APendingBreakEndsTheRunRightAfterThePrompt) {
-  console.breakRequest().request();
+  breakRequest.request();
   keyboard.type("y\r");
-  EXPECT_THROW(console.askText("Q"), ProgramEnd);
+  EXPECT_THROW(console.askText("Q"), errors::ProgramEnd);
   EXPECT_EQ(rowText(screen(), 1), "Q?");
 }
 
 }  // namespace
-}  // namespace cdinsert
+}  // namespace cdinsert::console

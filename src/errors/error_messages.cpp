@@ -1,11 +1,11 @@
-#include "services/error_messages.h"
+#include "errors/error_messages.h"
 
 #include <algorithm>
 #include <array>
 
-#include "services/errors.h"
+#include "errors/error_numbers.h"
 
-namespace cdinsert {
+namespace cdinsert::errors {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::optional<std::string_view> errorMessageLine(int16_t number) {
   return it->line;
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::errors

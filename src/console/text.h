@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // The run's text store: one capacity shared by every text the run makes.
 // A text uses its length plus a 2-byte back-pointer, as in the string space
@@ -57,4 +57,4 @@ class Text {
   std::string bytes_;
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-namespace cdinsert {
+namespace cdinsert::errors {
 
 // The error trap's words for an error number, e.g. "error 27 - Out of
 // Paper... Is the printer ready?"; nothing for a number the trap has no
@@ -11,4 +11,4 @@ namespace cdinsert {
 // failure in these words.
 std::optional<std::string_view> errorMessageLine(int16_t number);
 
-}  // namespace cdinsert
+}  // namespace cdinsert::errors

@@ -1,9 +1,9 @@
 // Prompted input: a question, "? " and one typed line, read as a text or a
 // number.
-#include "services/console.h"
-#include "services/number_text.h"
+#include "console/console.h"
+#include "console/number_text.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 namespace {
 constexpr std::size_t kLongestLine = 255;
@@ -57,4 +57,4 @@ void Console::eraseLastTyped(std::string& line) {
   writeScreenBytes(kEraseBehind);
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-namespace cdinsert {
+namespace cdinsert::errors {
 
-// Error numbers: those the services raise, and the others the error trap
-// has words for.
+// Error numbers: those the console and the printer channel raise, and the
+// others the error trap has words for.
 enum ErrorNumber : int16_t {
   kArgumentOutOfRange = 5,
   kOverflow = 6,
@@ -37,4 +37,4 @@ struct ProgramEnd {};
   throw RaisedError{number};
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::errors

@@ -3,14 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "services/break_request.h"
-#include "services/clock.h"
-#include "services/keyboard.h"
-#include "services/screen.h"
-#include "services/terminal.h"
-#include "services/text.h"
+#include "console/break_request.h"
+#include "console/clock.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "console/text.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // The program's only way to the screen, the keyboard and the clock: a 25 x 80
 // screen model drawn on a terminal, the keyboard queue, the break request, the
@@ -50,7 +50,6 @@ class Console {
   void flush();
 
   const Screen& screen() const { return screen_; }
-  BreakRequest& breakRequest() { return breakRequest_; }
 
  private:
   void writeByte(unsigned char byte);
@@ -72,4 +71,4 @@ class Console {
   bool dirty_ = true;
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -1,6 +1,6 @@
-#include "services/screen.h"
+#include "console/screen.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 void Screen::clear() {
   for (auto& row : cells_) row.fill(Cell{});
@@ -13,4 +13,4 @@ void Screen::scrollWindow() {
   cells_[kWindowRows - 1].fill(Cell{});
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

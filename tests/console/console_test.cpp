@@ -1,11 +1,11 @@
-#include "services/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
+#include "errors/error_numbers.h"
 #include "fakes/fakes.h"
-#include "services/errors.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 namespace {
 
 using fakes::rowText;
@@ -154,8 +154,8 @@ TEST_F(ConsoleTest, SetCursorOutsideTheScreenRaises5AndChangesNothing) {
     try {
       console.setCursor(row, column);
       ADD_FAILURE() << row << "," << column << " accepted";
-    } catch (const RaisedError& e) {
-      EXPECT_EQ(e.number, kArgumentOutOfRange);
+    } catch (const errors::RaisedError& e) {
+      EXPECT_EQ(e.number, errors::kArgumentOutOfRange);
     }
     expectCursor(25, 1);
   }
@@ -186,22 +186,22 @@ TEST_F(ConsoleTest, PauseCountsTicksRoundedHalfToEven) {
     try {
       console.pause(bad);
       ADD_FAILURE() << bad << " accepted";
-    } catch (const RaisedError& e) {
-      EXPECT_EQ(e.number, kArgumentOutOfRange);
+    } catch (const errors::RaisedError& e) {
+      EXPECT_EQ(e.number, errors::kArgumentOutOfRange);
     }
   }
 }
 
 TEST_F(ConsoleTest, PauseShowsTheScreenFirstAndABreakWaitsForTheNextText) {
   console.showText("before");
-  clock.onTick = [&] { console.breakRequest().request(); };
+  clock.onTick = [&] { breakRequest.request(); };
   const int shows = terminal.shows;
   console.pause(2);
   EXPECT_EQ(clock.ticks, 36);
   EXPECT_GT(terminal.shows, shows);
   EXPECT_EQ(rowText(terminal.shown, 1), "before");
   console.clearScreen();  // does not look for a break
-  EXPECT_THROW(console.showText("after"), ProgramEnd);
+  EXPECT_THROW(console.showText("after"), errors::ProgramEnd);
   EXPECT_EQ(rowText(screen(), 1), "");
 }
 
@@ -218,16 +218,16 @@ TEST_F(ConsoleTest, ReadKeyReturnsQueuedKeysInOrderWithoutEcho) {
 TEST_F(ConsoleTest, ABreakWhileWaitingForAKeyEndsTheRun) {
   console.showText("kept");
   keyboard.pressBreak().type("x");
-  EXPECT_THROW(console.readKey(), ProgramEnd);
+  EXPECT_THROW(console.readKey(), errors::ProgramEnd);
   EXPECT_EQ(rowText(terminal.shown, 1), "kept");
-  EXPECT_FALSE(console.breakRequest().pending());
+  EXPECT_FALSE(breakRequest.pending());
 }
 
 TEST_F(ConsoleTest, ABreakSeenByShowTextDiscardsTheQueuedKeys) {
   keyboard.type("abc");
   EXPECT_EQ(console.readKey(), "a");
-  console.breakRequest().request();
-  EXPECT_THROW(console.showText("x"), ProgramEnd);
+  breakRequest.request();
+  EXPECT_THROW(console.showText("x"), errors::ProgramEnd);
   // "b" and "c" are gone: the next read has to wait, and the script is over.
   keyboard.breakRequest = nullptr;
   keyboard.type("z");
@@ -246,4 +246,4 @@ TEST_F(ConsoleTest, FinishScreenRestoresTheStartupCursorAndShowsTheScreen) {
 }
 
 }  // namespace
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // The system clock tick, 18.20648193359375 ticks per second.
 class Clock {
@@ -12,4 +12,4 @@ class Clock {
   virtual void waitForTickChange() = 0;
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -1,7 +1,7 @@
 #pragma once
-#include "services/screen.h"
+#include "console/screen.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // The display the console draws its screen model on.
 class Terminal {
@@ -13,4 +13,4 @@ class Terminal {
   virtual void beep() = 0;
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "services/break_request.h"
+#include "console/break_request.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // Which key a key event came from, where the character byte alone does not
 // tell: prompted input erases with the Left arrow.
@@ -29,4 +29,4 @@ class Keyboard {
   virtual void wait(std::deque<Key>& queue) = 0;
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -1,7 +1,7 @@
 #pragma once
 #include <atomic>
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 // The Ctrl-Break request: set at any moment (also from a signal handler),
 // taken only where the console looks for it.
@@ -17,4 +17,4 @@ class BreakRequest {
   static_assert(std::atomic<bool>::is_always_lock_free);
 };
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

@@ -1,11 +1,11 @@
-#include "services/text.h"
+#include "console/text.h"
 
-#include "services/errors.h"
+#include "errors/error_numbers.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 void TextStore::take(std::size_t length) {
-  if (used_ + cost(length) > kCapacity) raiseError(kTextStoreFull);
+  if (used_ + cost(length) > kCapacity) errors::raiseError(errors::kTextStoreFull);
   used_ += cost(length);
 }
 
@@ -15,7 +15,7 @@ TextStore& textStore() {
 }
 
 Text::Text(std::string_view bytes) {
-  if (bytes.size() > kMaxLength) raiseError(kTextTooLong);
+  if (bytes.size() > kMaxLength) errors::raiseError(errors::kTextTooLong);
   textStore().take(bytes.size());
   bytes_ = bytes;
 }
@@ -36,14 +36,14 @@ Text& Text::operator=(Text&& other) noexcept {
 
 void Text::append(const Text& tail) {
   const std::size_t joined = size() + tail.size();
-  if (joined > kMaxLength) raiseError(kTextTooLong);
+  if (joined > kMaxLength) errors::raiseError(errors::kTextTooLong);
   textStore().take(joined);
   textStore().give(size());
   bytes_ += tail.view();
 }
 
 Text Text::first(long n) const {
-  if (n < 0) raiseError(kArgumentOutOfRange);
+  if (n < 0) errors::raiseError(errors::kArgumentOutOfRange);
   return Text(view().substr(0, static_cast<std::size_t>(n)));
 }
 
@@ -52,4 +52,4 @@ void Text::clear() {
   bytes_.clear();
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

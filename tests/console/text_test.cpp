@@ -1,4 +1,4 @@
-#include "services/text.h"
+#include "console/text.h"
 
 #include <gtest/gtest.h>
 
@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "services/errors.h"
+#include "errors/error_numbers.h"
 
-namespace cdinsert {
+namespace cdinsert::console {
 namespace {
 
 std::optional<int16_t> errorOf(const std::function<void()>& step) {
   try {
     step();
-  } catch (const RaisedError& e) {
+  } catch (const errors::RaisedError& e) {
     return e.number;
   }
   return std::nullopt;
@@ -38,9 +38,9 @@ TEST(TextStore, TextsCountTheirLengthPlusTwoWhileTheyLive) {
 TEST(TextStore, OneTextOfTheLongestLengthFitsAndALongerOneRaises15) {
   Text longest(std::string(Text::kMaxLength, 'x'));
   EXPECT_EQ(longest.size(), Text::kMaxLength);
-  EXPECT_EQ(errorOf([&] { longest.append(Text("y")); }), kTextTooLong);
+  EXPECT_EQ(errorOf([&] { longest.append(Text("y")); }), errors::kTextTooLong);
   EXPECT_EQ(longest.size(), Text::kMaxLength);
-  EXPECT_EQ(errorOf([] { Text(std::string(Text::kMaxLength + 1, 'x')); }), kTextTooLong);
+  EXPECT_EQ(errorOf([] { Text(std::string(Text::kMaxLength + 1, 'x')); }), errors::kTextTooLong);
 }
 
 TEST(TextStore, AJoinNeedsRoomForTheNewTextBesideTheOld) {
@@ -50,7 +50,7 @@ TEST(TextStore, AJoinNeedsRoomForTheNewTextBesideTheOld) {
   const Text key("k");
   std::optional<int16_t> error;
   while (!error) error = errorOf([&] { title.append(key); });
-  EXPECT_EQ(*error, kTextStoreFull);
+  EXPECT_EQ(*error, errors::kTextStoreFull);
   EXPECT_LT(title.size(), Text::kMaxLength);
   const std::size_t used = textStore().used();
   EXPECT_LE(used, TextStore::kCapacity);
@@ -62,8 +62,8 @@ TEST(Text, FirstTakesAPrefixAndRefusesANegativeLength) {
   EXPECT_EQ(text.first(2), "ab");
   EXPECT_EQ(text.first(0), "");
   EXPECT_EQ(text.first(9), "abcd");
-  EXPECT_EQ(errorOf([&] { text.first(-1); }), kArgumentOutOfRange);
+  EXPECT_EQ(errorOf([&] { text.first(-1); }), errors::kArgumentOutOfRange);
 }
 
 }  // namespace
-}  // namespace cdinsert
+}  // namespace cdinsert::console

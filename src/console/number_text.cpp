@@ -1,10 +1,10 @@
-#include "services/number_text.h"
+#include "console/number_text.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
-namespace cdinsert {
+namespace cdinsert::console {
 
 namespace {
 
@@ -148,4 +148,4 @@ std::string_view firstField(std::string_view line) {
   return line.substr(0, line.find(','));
 }
 
-}  // namespace cdinsert
+}  // namespace cdinsert::console

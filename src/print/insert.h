@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cdinsert {
+
+// How the printer prints the job: near letter quality, or draft.
+enum class PrintQuality { kDraft, kNearLetterQuality };
+
+// One entry of an insert's body, a cover line or a track, in code page 437.
+struct BodyEntry {
+  std::string text;
+  bool operator==(const BodyEntry&) const = default;
+};
+
+// One insert as every front end hands it to the print pipeline.
+struct Insert {
+  PrintQuality quality = PrintQuality::kNearLetterQuality;
+  std::string title;  // the spine title, in code page 437
+  std::vector<BodyEntry> entries;
+};
+
+// The card: 29 body rows; a row holds 22 bytes in large type and 44 at
+// normal width. A title prints in large type up to 22 bytes, at normal
+// width up to 44, and not at all when longer.
+inline constexpr std::size_t kBodyRows = 29;
+inline constexpr std::size_t kLargeTypeBytes = 22;
+inline constexpr std::size_t kNormalWidthBytes = 44;
+inline constexpr std::size_t kLongestLargeTitle = 22;
+inline constexpr std::size_t kLongestTitle = 44;
+
+// How the body of one insert prints: every row in large type, or every row
+// at normal width, so that a list keeps one look.
+enum class Layout { kLargeType, kNormalWidth };
+
+// An insert laid out on the card: the spaces after its title inside the
+// frame, its body's layout and the text of each of the 29 body rows (empty
+// where the body has ended).
+struct InsertLayout {
+  int titleSpaces = 0;
+  Layout layout = Layout::kLargeType;
+  std::vector<std::string> rows;
+};
+
+// The layout rule: the first layout that holds every entry. Large type when
+// every entry fits 22 bytes and there are at most 29; otherwise normal
+// width, each entry wrapped at 44 bytes (wrapEntry), when that makes at most
+// 29 rows. An insert that no layout holds is refused (errors::Refusal) with
+// what it needs: "32 rows for 32 tracks; a card has 29", or its title's
+// length when that is too long to print.
+InsertLayout layOut(const Insert& insert);
+
+// The title's width rule: the spaces after a title of `length` bytes inside
+// the frame, or nothing for a title too long to print.
+std::optional<int> titleSpacesFor(std::size_t length);
+
+// An entry's text as rows of at most `width` bytes (more than 3): a row
+// breaks at its last space that leaves at most `width` bytes on it (the
+// space is dropped), and the rest goes on in the next row after three
+// spaces; a word longer than a continued row holds is not moved but cut at
+// the row's end. Time is linear in the text's length.
+std::vector<std::string> wrapEntry(std::string_view text, std::size_t width);
+// How many rows wrapEntry makes of `text`, without making them.
+std::size_t wrappedRowCount(std::string_view text, std::size_t width);
+
+}  // namespace cdinsert
