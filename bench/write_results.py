@@ -9,6 +9,7 @@ import json
 import os
 import platform
 import re
+import statistics
 import subprocess
 
 FIELD_CASES = {
@@ -116,6 +117,10 @@ WHY = {
     "hostile_linear": (
         "The cost per page grew with the input: something in the painter or cairo is no "
         "longer linear in the characters of a sheet (src/render/page_painter.cpp)."),
+    "wrap_linear": (
+        "The cost a byte grew with the entry: the wrap looks back over the text for each row "
+        "(src/print/entry_wrap.cpp RowBreaker, which should look at no more than a row's width "
+        "of it), or a reader copies the entry again for each thing it does (src/tracks/)."),
 }
 
 
@@ -361,6 +366,38 @@ def command_line_rows(program):
     return rows
 
 
+INPUT_TARGET_RATIO = 4
+WRAP_TARGET_RATIO = 1.5
+
+
+def input_rows(inputs):
+    rows = []
+    for figures in inputs["memory"].values():
+        peak = statistics.median(figures["peak_kib"])
+        ratio = figures["ratio"]
+        rows.append(Row(f"Refused input file of {figures['bytes'] / (1 << 20):.0f} MiB, "
+                        f"{figures['what']}: peak memory beyond the program's own, over the "
+                        f"file's size (median of {len(figures['peak_kib'])}; peak "
+                        f"{peak / 1024:.1f} MiB)",
+                        f"{ratio:.2f} ×", f"≤ {INPUT_TARGET_RATIO} ×", ratio <= INPUT_TARGET_RATIO,
+                        over_by(ratio, INPUT_TARGET_RATIO, "×"),
+                        "A reader holds the file, its UTF-8 text and what it keeps of it."))
+    return rows + [wrap_row(inputs["wrap"])]
+
+
+def wrap_row(wrap):
+    small, large = (str(size) for size in wrap["sizes"])
+    mib = {size: int(size) / (1 << 20) for size in (small, large)}
+    ratio = wrap["ratio"]
+    return Row(f"A playlist of one entry without a space, refused ({mib[large]:.0f} MiB against "
+               f"{mib[small]:.0f} MiB, each less a {wrap['small_bytes'] // 1024} KiB one; medians "
+               f"of {len(wrap['wall_s'][large])}, pinned): time a byte",
+               f"{ratio:.2f} × ({wrap['ns_per_byte'][large]:.1f} ns against "
+               f"{wrap['ns_per_byte'][small]:.1f} ns)",
+               f"≤ {WRAP_TARGET_RATIO} ×", ratio <= WRAP_TARGET_RATIO,
+               over_by(ratio, WRAP_TARGET_RATIO, "×"), WHY["wrap_linear"])
+
+
 def first_line(command):
     try:
         out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
@@ -527,6 +564,19 @@ HOW = """\
   the run from its spawn to its exit (the PDF written); median of {cli_runs} runs. The
   100-record file has a header row and quoted titles; the PDF's pages are
   counted with qpdf.
+- **Refused input files**: `input_bench.py` writes each kind of input file
+  at 16 MiB less a byte, the most the program reads, made to be refused (a
+  cue sheet of TRACK lines, one of a single TITLE, a playlist of one-letter
+  entries, a CSV file of titles too long), and the same kind at a kilobyte.
+  Each runs through `bench_measured_run`, pinned to one CPU, the two sizes
+  alternately, {input_rounds} times; the figure is the median peak of the
+  large file less that of the small one, over the large file's size.
+- **The wrap's cost**: `input_bench.py` writes a playlist of one entry of
+  `x` bytes without a space at 2 KiB, 4 MiB and 16 MiB less a byte; each is
+  refused, its one track wrapping into far more rows than the card has. The
+  three run through `bench_measured_run`, pinned to one CPU, in turn, once to
+  warm the caches and then {wrap_rounds} times; the time a byte of each large
+  one is its median wall time less the 2 KiB one's, over its size.
 """
 
 
@@ -555,6 +605,7 @@ def main():
     parser.add_argument("--micro", required=True, help="cdinsert_bench's JSON output")
     parser.add_argument("--program", required=True, help="program_bench.py's JSON output")
     parser.add_argument("--render", required=True, help="render_bench.py's JSON output")
+    parser.add_argument("--input", required=True, help="input_bench.py's JSON output")
     parser.add_argument("--build", required=True, help="the benchmark build tree")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -564,13 +615,17 @@ def main():
         program = json.load(f)
     with open(args.render) as f:
         render = json.load(f)
+    with open(args.input) as f:
+        inputs = json.load(f)
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
-            render_rows(render) + command_line_rows(program))
+            render_rows(render) + command_line_rows(program) + input_rows(inputs))
     memory = sorted(render["pdf_memory"], key=int)
     how = {"rounds": render["pdf_job"]["cdinsert"]["runs"], "limit": render["png_limit"]["limit"],
            "small": memory[0], "large": f"{int(memory[1]):,}",
-           "cli_runs": len(program["cli_one_s"]), "pastes": len(program["paste_cpu_s"])}
+           "cli_runs": len(program["cli_one_s"]), "pastes": len(program["paste_cpu_s"]),
+           "input_rounds": len(next(iter(inputs["memory"].values()))["peak_kib"]),
+           "wrap_rounds": len(next(iter(inputs["wrap"]["wall_s"].values())))}
     write(rows, machine_lines(micro, args.build), how, args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)

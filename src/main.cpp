@@ -34,8 +34,9 @@ using namespace cdinsert;
 constexpr const char* kUsage =
     "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
+    "                [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed)\n";
 constexpr const char* kHelpStart =
     "\n"
@@ -51,6 +52,8 @@ constexpr const char* kHelpStart =
     "  --from FILE.csv  one insert per record: title,line1,...,line29 (- for stdin)\n"
     "  --tracks FILE    the title and track list of a cue sheet (.cue) or a\n"
     "                   playlist (.m3u, .m3u8); --title overrides the title\n"
+    "  --encoding NAME  the --from or --tracks file's encoding (any iconv name);\n"
+    "                   else UTF-8, or Windows-1252 for a file that is not UTF-8\n"
     "  --preview        draw the card as text on standard output; print nothing\n"
     "  --draft          draft quality; near letter quality otherwise\n"
     "  --printer SPEC   any form of CDINSERT_PRINTER, overriding it\n"

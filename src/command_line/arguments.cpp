@@ -10,20 +10,21 @@ namespace {
 
 constexpr std::size_t kArgumentShown = 60;
 
-enum class Option { kDraft, kPreview, kTitle, kLine, kFrom, kTracks, kPrinter, kOutput };
+enum class Option { kDraft, kPreview, kTitle, kLine, kFrom, kTracks, kEncoding, kPrinter, kOutput };
 
 struct OptionName {
   std::string_view name;
   Option option;
 };
 
-constexpr std::array<OptionName, 8> kOptions{{
+constexpr std::array<OptionName, 9> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
     {"--tracks", Option::kTracks},
+    {"--encoding", Option::kEncoding},
     {"--printer", Option::kPrinter},
     {"-o", Option::kOutput},
 }};
@@ -53,6 +54,8 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       return once(options.from);
     case Option::kTracks:
       return once(options.tracks);
+    case Option::kEncoding:
+      return once(options.encoding);
     case Option::kPrinter:
       return once(options.printer);
     case Option::kOutput:
@@ -82,6 +85,8 @@ std::string checkCombination(const InsertOptions& options) {
   if (options.from && (options.title || !options.lines.empty()))
     return "--from cannot be used with --title or --line";
   if (!options.title && !options.lines.empty()) return "--line needs --title";
+  if (options.encoding && !options.from && !options.tracks)
+    return "--encoding needs --from or --tracks";
   if (!options.title && !options.from && !options.tracks)
     return "--title, --from or --tracks is needed";
   return "";

@@ -17,8 +17,8 @@
 #include "command_line/track_list.h"
 #include "errors/error_messages.h"
 #include "errors/refusal.h"
-#include "files/input_file.h"
 #include "print/printer_channel.h"
+#include "tracks/input_text.h"
 
 namespace cdinsert::command_line {
 
@@ -131,9 +131,9 @@ class InsertSource {
   // options' insert.
   void open() {
     if (options_.tracks) {
-      only_ = trackInsert(*options_.tracks, options_.title);
+      only_ = trackInsert(*options_.tracks, options_.title, options_.encoding);
     } else if (options_.from) {
-      fileText_ = files::readWholeFile(*options_.from);
+      readCsv(*options_.from);
     } else {
       only_ = optionInsert(options_);
     }
@@ -146,6 +146,12 @@ class InsertSource {
   }
 
  private:
+  void readCsv(const std::string& path) {
+    tracks::InputText input = tracks::readInputFile(path, options_.encoding);
+    if (!input.notice.empty()) report(input.notice);
+    fileText_ = std::move(input.text);
+  }
+
   const InsertOptions& options_;
   PrintQuality quality_;
   Insert only_;

@@ -18,12 +18,12 @@ bool CsvReader::next(CsvRecord& record) {
 }
 
 bool CsvReader::atLineEnd() const {
-  return text_[at_] == '\n' ||
-         (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n');
+  return text_[at_] == '\n' || text_[at_] == '\r';
 }
 
+// CR LF, or LF or CR alone.
 void CsvReader::skipLineEnd() {
-  at_ += text_[at_] == '\r' ? 2 : 1;
+  at_ += text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n' ? 2 : 1;
   ++line_;
 }
 
@@ -67,7 +67,7 @@ bool CsvReader::quotedField(std::string* into) {
       return false;
     }
     const char c = text_[at_++];
-    if (c == '\n') ++line_;
+    if (c == '\n' || (c == '\r' && (at_ == text_.size() || text_[at_] != '\n'))) ++line_;
     if (c != '"') continue;
     if (at_ == text_.size() || text_[at_] != '"') break;
     ++at_;  // a doubled quote

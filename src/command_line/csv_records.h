@@ -22,7 +22,7 @@ struct CsvProblem {
 };
 
 // Reads RFC 4180 text one record at a time: fields separated by commas,
-// records by CR LF or LF, a field in double quotes may hold commas, line
+// records by CR LF, LF or CR alone, a field in double quotes may hold commas, line
 // ends and doubled quotes. Empty lines are no records; the last record needs
 // no line end. A record keeps its first `kept` fields; the rest are read and
 // counted but not kept, so a record of a million commas takes no more room

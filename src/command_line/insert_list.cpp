@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "errors/refusal.h"
@@ -41,11 +42,40 @@ std::string columnName(std::size_t field) {
   return "column " + std::to_string(field);
 }
 
-bool isHeader(const std::vector<std::string>& fields) {
-  if (fields.size() > kMostLines + 1) return false;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (!sameLetters(fields[i], columnName(i + 1))) return false;
-  return true;
+// The insert's field a header's name stands for (0 the title, k line k), or
+// nothing for a name that is none of them.
+std::optional<std::size_t> headerSlot(std::string_view name) {
+  if (sameLetters(name, "title")) return 0;
+  if (name.size() < 5 || !sameLetters(name.substr(0, 4), "line") || name[4] == '0') return {};
+  std::size_t line = 0;
+  for (const char c : name.substr(4)) {
+    if (c < '0' || c > '9' || line > kMostLines) return {};
+    line = line * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (line > kMostLines) return {};
+  return line;
+}
+
+// A record of title and lineN names in any order is a header: the field of
+// each of its columns.
+std::optional<std::vector<std::size_t>> headerColumns(const std::vector<std::string>& fields) {
+  std::vector<std::size_t> columns;
+  for (const std::string& field : fields) {
+    const std::optional<std::size_t> slot = headerSlot(field);
+    if (!slot) return {};
+    columns.push_back(*slot);
+  }
+  return columns;
+}
+
+// The first name a header gives twice, or "".
+std::string nameGivenTwice(const std::vector<std::size_t>& columns) {
+  std::vector<bool> seen(kMostLines + 1, false);
+  for (const std::size_t slot : columns) {
+    if (seen[slot]) return slot == 0 ? "title" : "line" + std::to_string(slot);
+    seen[slot] = true;
+  }
+  return "";
 }
 
 // What a spreadsheet writes for CSV in many locales: every record holds a
@@ -60,7 +90,7 @@ std::string_view foreignSeparator(std::string_view text) {
     if (c == '"') quoted = !quoted;
     if (quoted) continue;
     if (c == ',') return "";
-    if (c == '\n') {
+    if (c == '\n' || c == '\r') {
       if (lineHeld) {
         ++records;
         semicolons = semicolons && semicolon;
@@ -69,7 +99,7 @@ std::string_view foreignSeparator(std::string_view text) {
       lineHeld = semicolon = tab = false;
       continue;
     }
-    lineHeld = lineHeld || c != '\r';
+    lineHeld = true;
     semicolon = semicolon || c == ';';
     tab = tab || c == '\t';
   }
@@ -110,7 +140,14 @@ std::optional<Insert> InsertReading::nextInsert() {
   while (!ended_ && csv_.next(record_)) {
     dropTrailingEmpties(record_);
     const bool first = records_++ == 0;
-    if (!first || !isHeader(record_.fields)) return checkRecord();
+    std::optional<std::vector<std::size_t>> header;
+    if (first) header = headerColumns(record_.fields);
+    if (!header) return checkRecord();
+    if (const std::string twice = nameGivenTwice(*header); !twice.empty()) {
+      ended_ = true;
+      refuse("its header (line " + std::to_string(record_.line) + ") names " + twice + " twice");
+    }
+    columns_ = std::move(*header);
   }
   checkEnding();
   return std::nullopt;
@@ -120,8 +157,43 @@ void InsertReading::refuse(const std::string& what) const {
   throw errors::Refusal(name_ + ": " + what);
 }
 
+// The record's fields where its header puts them: the title, then the
+// lines in order. A column past the header's names is as without a header
+// (column k holds line k - 1), unless the header names that field, which
+// is refused.
+void InsertReading::mapColumns() {
+  if (columns_.empty()) return;
+  std::vector<bool> named(kColumnsKept, false);
+  for (const std::size_t slot : columns_) named[slot] = true;
+  // Up to the last field that is not empty, as a record without a header.
+  std::size_t size = record_.fields.size() > columns_.size() ? record_.fields.size() : 1;
+  for (std::size_t i = 0; i < std::min(record_.fields.size(), columns_.size()); ++i)
+    if (!record_.fields[i].empty()) size = std::max(size, columns_[i] + 1);
+  std::vector<std::string> fields(size);
+  for (std::size_t i = 0; i < record_.fields.size(); ++i) {
+    const bool past = i >= columns_.size();
+    if (past && named[i] && !record_.fields[i].empty())
+      throw errors::Refusal("column " + std::to_string(i + 1) +
+                            ": a column its header does not name");
+    if (!record_.fields[i].empty()) fields[past ? i : columns_[i]] = std::move(record_.fields[i]);
+  }
+  record_.fields = std::move(fields);
+}
+
 // The record just read, checked as an insert.
 Insert InsertReading::checkRecord() {
+  ++inserts_;
+  try {
+    mapColumns();
+    return checkMapped();
+  } catch (const errors::Refusal& refusal) {
+    refuse("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) + "), " +
+           refusal.what());
+  }
+}
+
+// The record's fields, in their places, checked as an insert.
+Insert InsertReading::checkMapped() {
   // An empty first column past the lines is not at fault: the last column
   // that is not empty is.
   const bool emptyPast = record_.fields.size() == kColumnsKept && record_.fields.back().empty();
@@ -130,13 +202,7 @@ Insert InsertReading::checkRecord() {
   // Moved, not copied: a field may be most of the file.
   const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
                                        std::make_move_iterator(record_.fields.end()));
-  ++inserts_;
-  try {
-    return checkInsert(record_.fields.front(), lines, names);
-  } catch (const errors::Refusal& refusal) {
-    refuse("record " + std::to_string(inserts_) + " (line " + std::to_string(record_.line) + "), " +
-           refusal.what());
-  }
+  return checkInsert(record_.fields.front(), lines, names);
 }
 
 // Once, after the last record: the problem of the text as a whole, if any.

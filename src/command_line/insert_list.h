@@ -22,12 +22,14 @@ class InsertReading {
   // A reading of one insert checked already: --title and --line, or --tracks.
   InsertReading(Insert only, PrintQuality quality);
   // One insert per record of CSV text: title, line1 to line29. A first
-  // record of `title` and `lineN` names in order, in any letter case, is a
-  // header; empty fields at the end of a record do not count; a byte order
-  // mark at the start is skipped. A file whose fields are separated by
-  // semicolons or tabs is one problem; a malformed record is the last
-  // problem of the reading, and a text without inserts is a problem too.
-  // `source` names the file in messages; `text` must outlive the reading.
+  // record of `title` and `lineN` names in any order and letter case is a
+  // header, and the columns are taken by those names (a name given twice,
+  // or a field past the names that the header names, is refused); empty
+  // fields at the end of a record do not count; a byte order mark at the
+  // start is skipped. A file whose fields are separated by semicolons or
+  // tabs is one refusal; a malformed record is the last of the reading, and
+  // a text without inserts is refused too. `source` names the file in
+  // messages; `text` must outlive the reading.
   InsertReading(std::string_view text, std::string_view source, PrintQuality quality);
 
   std::optional<Insert> next();
@@ -35,6 +37,8 @@ class InsertReading {
  private:
   std::optional<Insert> nextInsert();
   Insert checkRecord();
+  void mapColumns();
+  Insert checkMapped();
   void checkEnding();
   [[noreturn]] void refuse(const std::string& what) const;
 
@@ -45,6 +49,7 @@ class InsertReading {
   std::string name_;
   std::string separatorProblem_;
   CsvRecord record_;
+  std::vector<std::size_t> columns_;  // the header's: each column's field; empty without one
   std::size_t records_ = 0;
   std::size_t inserts_ = 0;
   bool ended_ = false;

@@ -20,9 +20,8 @@ struct FieldNames {
   std::string_view utf8Hint;
 };
 
-// How to mend a file that is not UTF-8, for the end of a message.
-inline constexpr std::string_view kSaveAsUtf8 =
-    "; save the file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)";
+// How to read a file whose text is not UTF-8, for the end of a message.
+inline constexpr std::string_view kSaveAsUtf8 = "; give the file's encoding with --encoding NAME";
 
 // Converts and checks the UTF-8 texts of one insert: a title of at most 44
 // bytes in code page 437 and at most 29 cover lines of at most 44. Refuses

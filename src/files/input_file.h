@@ -5,8 +5,9 @@
 
 namespace cdinsert::files {
 
-// The input files of the command line (a CSV file, a track list): UTF-8
-// text that may start with a byte order mark, which the readers skip.
+// The input files of the command line (a CSV file, a track list): text
+// that may start with a byte order mark, which the readers drop
+// (tracks::readInputText makes the text UTF-8).
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How much of a file's name a message shows.
 inline constexpr std::size_t kNameShown = 200;

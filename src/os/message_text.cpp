@@ -15,6 +15,10 @@ std::string durationText(std::chrono::milliseconds duration) {
   return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
+std::string counted(std::size_t count, std::string_view noun) {
+  return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string printable(std::string_view text, std::size_t limit) {
   std::string result(text.substr(0, limit));
   for (char& c : result) {

@@ -12,6 +12,9 @@ std::string errorText(int error);
 // A time-out as a user reads it: "20 seconds", "250 ms".
 std::string durationText(std::chrono::milliseconds duration);
 
+// A count and its noun as messages say them: "1 track", "100 tracks".
+std::string counted(std::size_t count, std::string_view noun);
+
 // Text from outside (a setting, another program's output) made safe for a
 // terminal: control bytes become '?', and at most `limit` bytes are kept.
 std::string printable(std::string_view text, std::size_t limit);

@@ -3,16 +3,13 @@
 #include <string>
 
 #include "errors/refusal.h"
+#include "os/message_text.h"
 #include "print/cover_rows.h"
 #include "print/insert.h"
 
 namespace cdinsert {
 
 namespace {
-
-std::string counted(std::size_t count, std::string_view what) {
-  return std::to_string(count) + " " + std::string(what) + (count == 1 ? "" : "s");
-}
 
 bool holdsInLargeType(const std::vector<BodyEntry>& entries) {
   if (entries.size() > kBodyRows) return false;
@@ -54,15 +51,16 @@ std::optional<int> titleSpacesFor(std::size_t length) {
 InsertLayout layOut(const Insert& insert) {
   const std::optional<int> titleSpaces = titleSpacesFor(insert.title.size());
   if (!titleSpaces)
-    throw errors::Refusal("the title: " + counted(insert.title.size(), "byte") + ", " +
+    throw errors::Refusal("the title: " + os::counted(insert.title.size(), "byte") + ", " +
                           std::to_string(kLongestTitle) + " at most");
   if (holdsInLargeType(insert.entries))
     return {*titleSpaces, Layout::kLargeType, largeTypeRows(insert.entries)};
   const std::size_t rows = normalWidthRows(insert.entries);
   if (rows <= kBodyRows)
     return {*titleSpaces, Layout::kNormalWidth, normalWidthRowsOf(insert.entries)};
-  throw errors::Refusal(counted(rows, "row") + " for " + counted(insert.entries.size(), "track") +
-                        "; a card has " + std::to_string(kBodyRows));
+  throw errors::Refusal(os::counted(rows, "row") + " for " +
+                        os::counted(insert.entries.size(), "track") + "; a card has " +
+                        std::to_string(kBodyRows));
 }
 
 }  // namespace cdinsert

@@ -8,9 +8,9 @@ namespace cdinsert::tracks {
 
 // One track as a rip describes it, its texts in UTF-8 as the rip wrote them.
 struct Track {
-  int number = 0;          // the rip's own number (a cue sheet's TRACK, a tag), else its place
-  std::string title;       // empty when the rip names none
-  std::string performer;   // empty when the rip names none
+  int number = 0;         // the rip's own number (a cue sheet's TRACK, a tag), else its place
+  std::string title;      // empty when the rip names none
+  std::string performer;  // empty when the rip names none
   std::optional<std::int64_t> milliseconds;  // the track's length, when it is known
 };
 

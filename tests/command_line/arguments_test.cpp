@@ -19,9 +19,10 @@ TEST(Arguments, TakeEveryOptionInBothSpellings) {
   EXPECT_EQ(parsed.options.printer, "unix:/tmp/p");
   EXPECT_FALSE(parsed.options.output);
 
-  const ParsedArguments batch = parse({"--from", "-", "-o", "-"});
+  const ParsedArguments batch = parse({"--from", "-", "-o", "-", "--encoding=CP850"});
   ASSERT_EQ(batch.problem, "");
   EXPECT_EQ(batch.options.from, "-");
+  EXPECT_EQ(batch.options.encoding, "CP850");
   EXPECT_EQ(batch.options.output, "-");
   EXPECT_FALSE(batch.options.draft);
 
@@ -49,6 +50,7 @@ TEST(Arguments, SayWhatWasWrong) {
       {{"--preview=no", "--title", "a"}, "option '--preview' takes no value"},
       {{"--printers", "--title", "a"}, "option '--printers' stands alone"},
       {{"--line", "a"}, "--line needs --title"},
+      {{"--title", "a", "--encoding", "latin1"}, "--encoding needs --from or --tracks"},
       {{"--draft"}, "--title, --from or --tracks is needed"},
       {{"--preview"}, "--title, --from or --tracks is needed"},
       {{"--tracks", "a.cue", "--from", "f.csv"}, "--tracks cannot be used with --from or --line"},

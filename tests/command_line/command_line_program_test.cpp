@@ -186,8 +186,9 @@ const std::string kNothing = "cdinsert: nothing printed\n";
 const std::string kUsageLines =
     "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --from FILE.csv [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
+    "                [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed)\n"
     "Try 'cdinsert --help'.\n";
 
@@ -269,11 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: CSV: its fields are separated by tabs, not commas; save the file "
                      "as CSV with commas\n" +
                          kNothing},
-        BadInputCase{"Latin1Csv",
+        BadInputCase{"NeitherUtf8NorWindows1252Csv",
                      {"--from", "CSV"},
-                     "Caf\xe9,Side A\n",
-                     "cdinsert: CSV: record 1 (line 1), title: invalid UTF-8 at byte 4; save the "
-                     "file as UTF-8 (or convert it: iconv -f latin1 -t utf-8)\n" +
+                     "Caf\xe9\x81,Side A\n",
+                     "cdinsert: CSV: neither UTF-8 (byte 4) nor Windows-1252 (byte 5); give its "
+                     "encoding with --encoding NAME\n" +
                          kNothing},
         BadInputCase{"TracksWithFrom",
                      {"--tracks", "a.cue", "--from", "CSV"},
@@ -385,10 +386,10 @@ TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
   const Case cases[] = {
       {"garbage.cue", "garbage \x01\x02 {not a cue}\nTRACK x\n",
        "libcue cannot read it as a cue sheet"},
-      {"latin1.cue", "TITLE \"Caf\xe9\"\n",
-       "invalid UTF-8 at byte 11; save the file as UTF-8 (or convert it: iconv -f latin1 -t "
-       "utf-8)"},
-      {"thirty.cue", thirty, "30 rows for 30 tracks; a card has 29"},
+      {"neither.cue", "TITLE \"Caf\xe9\x81\"\n",
+       "neither UTF-8 (byte 11) nor Windows-1252 (byte 12); give its encoding with --encoding "
+       "NAME"},
+      {"thirty.cue", thirty, "30 tracks; a card holds 29 at most"},
       {"empty.m3u", "#EXTM3U\n", "no entry in it"},
   };
   for (const Case& c : cases) {
@@ -397,6 +398,95 @@ TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
     ASSERT_TRUE(exited(r, kInvalid)) << c.file;
     EXPECT_EQ(r.err, "cdinsert: " + path + ": " + c.problem + "\n" + kNothing);
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
+  }
+}
+
+// Rips as rippers, players and spreadsheets write them: each row as its
+// author meant it, and a file read as Windows-1252 said so on one line.
+TEST_F(CommandLineTest, TrackListsAndCsvAreReadAsTheirAuthorsWroteThem) {
+  struct Case {
+    const char* file;
+    std::string text;
+    std::vector<std::string> extra;  // options after the file's
+    std::string title;               // the insert's, in code page 437
+    std::vector<std::string> lines;
+    std::string err;  // with PATH for the file's path
+  };
+  const Case cases[] = {
+      {"cr.m3u",
+       "/m/One.mp3\r/m/Two.mp3\r/m/Three.mp3\r",
+       {},
+       "cr",
+       {"01 One", "02 Two", "03 Three"},
+       ""},
+      {"values.cue",
+       "PERFORMER Band Name\nTITLE \"He said \"hi\"\"\nFILE \"a.wav\" WAVE\n  TRACK 13 AUDIO\n"
+       "    TITLE \"Say \\\"Hi\\\"\"\n    INDEX 01 00:00:00\n  TRACK 14 AUDIO\n"
+       "    PERFORMER \"Guest Star\"\n    TITLE \"Duet\"\n    INDEX 01 01:00:00",
+       {},
+       "Band Name - He said \"hi\"",
+       {"13 Say \"Hi\"", "14 Guest Star - Duet"},
+       ""},
+      {"w1252.m3u",
+       "#EXTINF:1,Caf\xe9\r\nx.mp3\r\n",
+       {},
+       "w1252",
+       {"01 Caf\x82"},
+       "cdinsert: PATH: not UTF-8 (byte 14), read as Windows-1252; give --encoding NAME if it is "
+       "another\n"},
+      {"cp850.m3u", "Caf\x82.mp3\n", {"--encoding", "CP850"}, "cp850", {"01 Caf\x82"}, ""},
+      {"players.m3u",
+       "#EXTM3U\n#EXTINF:-1 tvg-name=\"A, B\",Radio\nhttp://r.example/live?id=1\n"
+       "file:///m/04%20Don%27t%20Stop.flac\n01 - Second Hand News.mp3\n",
+       {},
+       "players",
+       {"01 Radio", "02 Don't Stop", "03 Second Hand News"},
+       ""},
+      {"header.csv", "TITLE,line2,Line1\rMix,b,a\r", {}, "Mix", {"a", "b"}, ""},
+  };
+  for (const Case& c : cases) {
+    const std::string path = write(c.file, c.text);
+    std::vector<std::string> args = {std::string(c.file).ends_with(".csv") ? "--from" : "--tracks",
+                                     path, "-o", "-"};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const CapturedRun r = run(args);
+    ASSERT_TRUE(exited(r, 0)) << c.file << r.err;
+    std::string err = c.err;
+    if (const std::size_t at = err.find("PATH"); at != std::string::npos) err.replace(at, 4, path);
+    EXPECT_EQ(r.err, err) << c.file;
+    EXPECT_TRUE(sameBytes(expectedInsert("y", c.title, c.lines).bytes, r.out)) << c.file;
+  }
+}
+
+// The largest inputs are refused before they are held: a million TRACK
+// lines under a memory limit a tenth of what libcue alone once took, and a
+// playlist far past the card.
+TEST_F(CommandLineTest, AHugeTrackListIsRefusedWithinAMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory needs more than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory needs more than the limit";
+#endif
+#endif
+  std::string cue = "FILE \"d.wav\" WAVE\n", m3u;
+  for (int i = 0; i < 1000000; ++i) {
+    cue += "TRACK 01 AUDIO\n";
+    m3u += "a\n";
+  }
+  const struct {
+    std::string path;
+    std::string problem;
+  } cases[] = {
+      {write("million.cue", cue), "1000000 TRACK lines; a CD holds 99"},
+      {write("million.m3u", m3u), "1000000 tracks; a card holds 29 at most"},
+  };
+  for (const auto& c : cases) {
+    const CapturedRun r = runShell("ulimit -c 0; ulimit -v 400000; exec \"$0\" \"$@\"",
+                                   {"--tracks", c.path, "--preview"});
+    ASSERT_TRUE(exited(r, kInvalid)) << c.path << r.err;
+    EXPECT_EQ(r.err, "cdinsert: " + c.path + ": " + c.problem + "\n" + kNothing);
+    EXPECT_EQ(r.out, "");
   }
 }
 

@@ -39,6 +39,9 @@ TEST(CsvRecords, SplitAsRfc4180Says) {
   const RecordsCase cases[] = {
       {"plain", "a,b,c\r\nd,e\n", {{{"a", "b", "c"}, 3, 1}, {{"d", "e"}, 2, 2}}},
       {"no final line end", "a\nb", {{{"a"}, 1, 1}, {{"b"}, 1, 2}}},
+      {"CR alone, in a quoted field too",
+       "a,b\rc\r\r\"x\ry\",z\rend",
+       {{{"a", "b"}, 2, 1}, {{"c"}, 1, 2}, {{"x\ry", "z"}, 2, 4}, {{"end"}, 1, 6}}},
       {"empty fields", ",,\n", {{{"", "", ""}, 0, 1}}},
       {"quoted comma, quote and line end",
        "\"a,b\",\"say \"\"hi\"\"\",\"two\r\nlines\"\nnext\n",

@@ -113,8 +113,8 @@ TEST(InsertList, CsvRecordsAfterAnOptionalHeader) {
   EXPECT_EQ(list.inserts[2].title, "");
   EXPECT_EQ(list.inserts[2].lines, std::vector<std::string>{"only line"});
 
-  const Read noHeader = insertsFromCsv("title,line2\n");
-  ASSERT_EQ(noHeader.inserts.size(), 1u) << "not the names in order: a record";
+  const Read noHeader = insertsFromCsv("title,line 2\n");
+  ASSERT_EQ(noHeader.inserts.size(), 1u) << "not every field a name: a record";
   EXPECT_EQ(noHeader.inserts[0].title, "title");
   const Read late = insertsFromCsv("a\ntitle,line1\n");
   ASSERT_EQ(late.inserts.size(), 2u) << "a header is the first record only";
@@ -131,6 +131,37 @@ TEST(InsertList, AHeaderIsTitleAndLineNamesInAnyCase) {
     const Read list = insertsFromCsv(header + "\r\n" + rest);
     ASSERT_EQ(list.inserts.size(), 1u) << header;
     EXPECT_EQ(list.inserts[0].title, "Mix") << header;
+  }
+}
+
+// A header in another order, or naming some lines only, puts each column
+// where its name says; a name given twice ends the reading.
+TEST(InsertList, AHeaderTakesTheColumnsByName) {
+  const struct {
+    std::string csv;
+    std::vector<InsertText> inserts;
+    std::vector<std::string> problems;
+  } cases[] = {
+      {"title,line2,line1\nMix,b,a\n", {{"Mix", {"a", "b"}}}, {}},
+      {"LINE1,Title\ra,Mix\r", {{"Mix", {"a"}}}, {}},
+      {"title,line2\nMix,b\n", {{"Mix", {"", "b"}}}, {}},
+      {"title,line9,line2\nMix,,b,c\n", {{"Mix", {"", "b", "c"}}}, {}},
+      {"line2,title\nb,Mix,c\n",
+       {},
+       {"f.csv: record 1 (line 2), column 3: a column its header does not name"}},
+      {"title,line1,line2,line3,line3\nMix,a,b,c,d\n",
+       {},
+       {"f.csv: its header (line 1) names line3 twice"}},
+      {"title,line30\nMix,a\n", {{"title", {"line30"}}, {"Mix", {"a"}}}, {}},
+  };
+  for (const auto& c : cases) {
+    const Read list = insertsFromCsv(c.csv);
+    EXPECT_EQ(list.problems, c.problems) << c.csv;
+    ASSERT_EQ(list.inserts.size(), c.inserts.size()) << c.csv;
+    for (std::size_t i = 0; i < c.inserts.size(); ++i) {
+      EXPECT_EQ(list.inserts[i].title, c.inserts[i].title) << c.csv;
+      EXPECT_EQ(list.inserts[i].lines, c.inserts[i].lines) << c.csv;
+    }
   }
 }
 
@@ -174,8 +205,7 @@ TEST(InsertList, AFileSeparatedBySemicolonsOrTabsIsRefusedAsSuch) {
 TEST(InsertList, InvalidUtf8InAFileSaysHowToMendIt) {
   EXPECT_EQ(insertsFromCsv("caf\xe9,ok\n").problems,
             std::vector<std::string>{"f.csv: record 1 (line 1), title: invalid UTF-8 at byte 4; "
-                                     "save the file as UTF-8 (or convert it: iconv -f latin1 -t "
-                                     "utf-8)"});
+                                     "give the file's encoding with --encoding NAME"});
 }
 
 TEST(InsertList, EveryBadRecordIsNamed) {

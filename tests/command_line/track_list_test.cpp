@@ -189,14 +189,14 @@ TEST(TrackList, MakesTheTitleAndOneLinePerTrack) {
 
 TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
   const TrackCase cases[] = {
-      {"Latin-1",
+      {"neither UTF-8 nor Windows-1252",
        kCue,
-       "TITLE \"Caf\xE9\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n",
+       "TITLE \"Caf\xE9\x81\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n",
        {},
        "",
        {},
-       "d.cue: invalid UTF-8 at byte 11; save the file as UTF-8 (or convert it: iconv -f latin1 -t "
-       "utf-8)"},
+       "d.cue: neither UTF-8 (byte 11) nor Windows-1252 (byte 12); give its encoding with "
+       "--encoding NAME"},
       {"not a cue sheet",
        kCue,
        "This is not a cue sheet at all.\n",
@@ -218,7 +218,7 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        {},
        "",
        {},
-       "d.cue: 30 rows for 30 tracks; a card has 29"},
+       "d.cue: 30 tracks; a card holds 29 at most"},
       {"wrapping makes too many",
        kCue,
        kLongTitles + manyTracks(26).substr(30),
@@ -247,7 +247,7 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        {},
        "",
        {},
-       "d.cue: a NUL byte at byte 7; not a text file"},
+       "d.cue: a NUL character on line 2; not a text file"},
       {"no entry", kM3u, "#EXTM3U\n#EXTINF:1,Lonely\n\n", {}, "", {}, "d.cue: no entry in it"},
       {"bad --title",
        kM3u,
@@ -265,9 +265,9 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
 }
 
 TEST(TrackList, TheFileNameSaysTheFormat) {
-  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}, {}); }).problem,
             "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}, {}); }).problem,
             "cannot read /nonexistent/a.M3U8: No such file or directory");
 }
 

@@ -1,13 +1,16 @@
-// CSV text of any bytes through the reader and the insert checks: every
-// good insert within its limits, every problem a line of its own that shows
-// no control byte, and a second reading the same as the first.
+// CSV bytes of any kind through the input text's reading (encodings, line
+// ends), the record reader and the insert checks: every good insert within
+// its limits, every problem a line of its own that shows no control byte,
+// and a second reading the same as the first.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "command_line/insert_list.h"
 #include "errors/refusal.h"
+#include "tracks/input_text.h"
 
 namespace {
 
@@ -40,7 +43,15 @@ bool isPrintableLine(std::string_view line) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace cdinsert::command_line;
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::string text;
+  try {
+    text = cdinsert::tracks::readInputText(std::string(reinterpret_cast<const char*>(data), size),
+                                           "f.csv", std::nullopt)
+               .text;
+  } catch (const cdinsert::errors::Refusal& refusal) {
+    if (!isPrintableLine(refusal.what())) std::abort();
+    return 0;
+  }
   InsertReading first(text, "f.csv", cdinsert::PrintQuality::kDraft);
   InsertReading second(text, "f.csv", cdinsert::PrintQuality::kDraft);
   std::size_t checks = 0;

@@ -1,9 +1,12 @@
 #pragma once
-// A track list of any bytes made an insert: every good insert within the
-// card's limits, every problem one line that shows no control byte, and,
-// when `readTwice`, a second reading the same as the first.
+// A track list of any bytes through the input text's reading (encodings,
+// line ends), its reader in src/tracks and the insert made of its disc:
+// every good insert within the card's limits, every problem one line that
+// shows no control byte, and, when `readTwice`, a second reading the same
+// as the first.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "command_line/track_list.h"
@@ -27,7 +30,7 @@ struct TrackRead {
 
 inline TrackRead readTrackList(std::string_view text, command_line::TrackFormat format) {
   try {
-    return {command_line::trackInsertFromText(text, format, "f", std::nullopt), ""};
+    return {command_line::trackInsertFromText(std::string(text), format, "f", std::nullopt), ""};
   } catch (const errors::Refusal& refusal) {
     return {{}, refusal.what()};
   }
