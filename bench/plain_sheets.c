@@ -3,9 +3,10 @@
  * ink of the typical insert (its frame, fold and cut marks, a title in
  * double width and cover lines in a monospace face at ten characters an
  * inch) on A4. `png` paints one sheet at 300 dpi, grayscale, and writes it
- * with libpng's defaults; `pdf` writes PAGES such sheets to a PDF file with
- * cairo's PDF surface.
- * Usage: bench_plain_sheets png OUT.png | pdf PAGES OUT.pdf */
+ * with libpng's defaults; `pngs` PAGES such sheets, each on a surface of its
+ * own, to OUT.png, OUT-2.png and on; `pdf` writes PAGES such sheets to a PDF
+ * file with cairo's PDF surface.
+ * Usage: bench_plain_sheets png OUT.png | pngs PAGES OUT | pdf PAGES OUT.pdf */
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <png.h>
@@ -104,6 +105,18 @@ static int png_sheet(const char* path) {
   return failed;
 }
 
+static int png_sheets(int pages, const char* out) {
+  char path[4096];
+  for (int page = 1; page <= pages; ++page) {
+    if (page == 1)
+      snprintf(path, sizeof path, "%s.png", out);
+    else
+      snprintf(path, sizeof path, "%s-%d.png", out, page);
+    if (png_sheet(path) != 0) return 1;
+  }
+  return 0;
+}
+
 static int pdf_pages(int pages, const char* path) {
   cairo_surface_t* pdf = cairo_pdf_surface_create(path, 595.276, 841.89);
   cairo_t* cr = cairo_create(pdf);
@@ -120,7 +133,8 @@ static int pdf_pages(int pages, const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "png") == 0) return png_sheet(argv[2]);
+  if (argc == 4 && strcmp(argv[1], "pngs") == 0) return png_sheets(atoi(argv[2]), argv[3]);
   if (argc == 4 && strcmp(argv[1], "pdf") == 0) return pdf_pages(atoi(argv[2]), argv[3]);
-  fputs("usage: bench_plain_sheets png OUT.png | pdf PAGES OUT.pdf\n", stderr);
+  fputs("usage: bench_plain_sheets png OUT.png | pngs PAGES OUT | pdf PAGES OUT.pdf\n", stderr);
   return 2;
 }

@@ -7,8 +7,11 @@ each comparison runs its two sides alternately in one run, pinned to one CPU:
 - a PNG sheet of the typical insert: cdinsert-render on its stream against
   the plain cairo + libpng program (bench_plain_sheets png), wall time and
   peak memory;
-- a 100-insert PDF job of cdinsert against the plain cairo program writing
-  the same sheets (bench_plain_sheets pdf 100);
+- 100- and 1,000-insert PDF jobs of cdinsert against the plain cairo program
+  writing the same sheets (bench_plain_sheets pdf N), CPU time;
+- a 100-insert PNG job of cdinsert against the plain cairo + libpng program
+  writing the same sheets (bench_plain_sheets pngs 100), and its peak memory;
+- `-o x.prn` of 1,000 inserts against `cp` of the same stream;
 - `-o -` of the 100-insert job into a pipe against bench_byte_writer writing
   the same bytes one at a time, and the waits (poll) cdinsert makes (perf stat);
 - the renderer's writes for the 100-page PDF (perf stat);
@@ -33,6 +36,7 @@ import time
 HOSTILE_BYTES = 4_000_000
 PAIRED_ROUNDS = 11
 JOB_RECORDS = 100
+LARGE_JOB_RECORDS = 1000
 SMALL_JOB, LARGE_JOB = 30, 10_000
 OPEN_FILES = 40
 MEASURED = None  # bench_measured_run
@@ -85,7 +89,7 @@ def spawn(command, cwd, stdout=subprocess.DEVNULL, limit_files=None):
                            env={**os.environ, "LC_ALL": "C"})
     errors = child.stderr.decode(errors="replace").rstrip("\n").rsplit("\n", 1)
     figures = json.loads(errors[-1])
-    return {"wall_s": figures["wall_s"], "status": figures["status"],
+    return {"wall_s": figures["wall_s"], "cpu_s": figures["cpu_s"], "status": figures["status"],
             "peak_bytes": figures["peak_kib"] * 1024, "stderr": errors[0] if len(errors) > 1 else ""}
 
 
@@ -104,6 +108,7 @@ def paired(first, second):
         runs["first"].append(first())
         runs["second"].append(second())
     return {side: {"wall_s": statistics.median(r["wall_s"] for r in rs),
+                   "cpu_s": statistics.median(r["cpu_s"] for r in rs),
                    "worst_s": max(r["wall_s"] for r in rs),
                    "peak_bytes": statistics.median(r["peak_bytes"] for r in rs),
                    "runs": len(rs)} for side, rs in runs.items()}
@@ -128,12 +133,33 @@ def png_sheet(args, folder):
     return {"renderer": result["first"], "plain": result["second"]}
 
 
-def pdf_job(args, folder, csv):
+def pdf_job(args, folder, csv, records):
     result = paired(
         lambda: checked(spawn([args.cdinsert, "--from", csv, "-o", "job.pdf"], folder), "the job"),
-        lambda: checked(spawn([args.plain, "pdf", str(JOB_RECORDS), "plain.pdf"], folder),
+        lambda: checked(spawn([args.plain, "pdf", str(records), "plain.pdf"], folder),
                         "the plain PDF"))
-    return {"cdinsert": result["first"], "plain": result["second"]}
+    return {"records": records, "cdinsert": result["first"], "plain": result["second"]}
+
+
+def png_job(args, folder, csv):
+    sheets = os.path.join(folder, "png-job")
+    os.mkdir(sheets)
+    result = paired(
+        lambda: checked(spawn([args.cdinsert, "--from", csv, "-o", "job.png"], sheets), "the job"),
+        lambda: checked(spawn([args.plain, "pngs", str(JOB_RECORDS), "plain"], sheets),
+                        "the plain sheets"))
+    return {"records": JOB_RECORDS, "cdinsert": result["first"], "plain": result["second"]}
+
+
+def raw_job(args, folder, csv):
+    stream = os.path.join(folder, "large.prn")
+    checked(spawn([args.cdinsert, "--from", csv, "-o", stream], folder), "the raw stream")
+    result = paired(
+        lambda: checked(spawn([args.cdinsert, "--from", csv, "-o", "x.prn"], folder), "-o x.prn"),
+        lambda: checked(spawn(["cp", stream, "copy.prn"], folder), "cp"))
+    writes = system_calls([args.cdinsert, "--from", csv, "-o", "x.prn"], folder, ["write"])
+    return {"records": LARGE_JOB_RECORDS, "bytes": os.path.getsize(stream),
+            "writes": writes["write"], "cdinsert": result["first"], "cp": result["second"]}
 
 
 def piped(command, folder):
@@ -228,7 +254,12 @@ def main():
     MEASURED = args.measured
     with tempfile.TemporaryDirectory(prefix="cdinsert-bench-") as folder:
         csv = write_csv(folder, "hundred.csv", JOB_RECORDS)
-        result = {"png_sheet": png_sheet(args, folder), "pdf_job": pdf_job(args, folder, csv),
+        large_csv = write_csv(folder, "thousand.csv", LARGE_JOB_RECORDS)
+        result = {"png_sheet": png_sheet(args, folder), "pdf_job": pdf_job(args, folder, csv,
+                                                                           JOB_RECORDS),
+                  "large_pdf_job": pdf_job(args, folder, large_csv, LARGE_JOB_RECORDS),
+                  "png_job": png_job(args, folder, csv),
+                  "raw_job": raw_job(args, folder, large_csv),
                   "standard_output": standard_output(args, folder, csv),
                   "pdf_writes": pdf_writes(args, folder, csv),
                   "png_limit": png_limit(args, folder, csv), "pdf_memory": pdf_memory(args, folder)}

@@ -11,6 +11,7 @@ import platform
 import re
 import statistics
 import subprocess
+import sys
 
 FIELD_CASES = {
     "FieldKey/CoverLine/letters": "cover line, ASCII letters",
@@ -75,14 +76,24 @@ WHY = {
         "nothing and polls (src/ports/descriptor_io.cpp readByte), or calls the "
         "channel makes around each byte (src/print/printer_channel.cpp)."),
     "png_time": (
-        "A grayscale sheet is one byte a pixel (an A8 surface, src/render/png_writer.cpp) "
-        "written by libpng with the Sub filter and zlib's run-length strategy "
-        "(src/render/png_encoder.cpp); the rest of the process is loading cairo, fontconfig "
-        "and the faces (src/render/typeface.cpp). Could improve: 1-bit pixels, or the "
-        "near-letter-quality faces looked up only when a sheet uses them."),
+        "A sheet is drawn on one A8 surface kept for the whole job (src/render/png_writer.cpp) "
+        "and written as 4-bit grey, blank rows without a look at their pixels, with the Up "
+        "filter and zlib's run-length strategy (src/render/png_encoder.cpp); the rest of the "
+        "process is loading cairo, fontconfig and the faces (src/render/typeface.cpp). Could "
+        "improve: the near-letter-quality faces looked up only when a sheet uses them."),
     "png_memory": (
-        "A sheet's memory is its A8 surface (2480 x 3508 bytes on A4), libpng's row buffers "
-        "and the libraries' pages. Could improve: draw and write the sheet in bands."),
+        "A job's memory is one sheet's A8 surface (2480 x 3508 bytes on A4), reused for every "
+        "sheet, libpng's row buffers and the libraries' pages; more means a surface a sheet "
+        "again. Could improve: draw and write the sheet in bands."),
+    "png_job": (
+        "Per sheet the renderer paints the cells and compresses 4.3 MB of 4-bit rows "
+        "(src/render/png_encoder.cpp: zlib's adler32 and run-length deflate are most of it); "
+        "more means 8-bit rows, a fresh surface a sheet or zlib's default strategy again."),
+    "raw_job": (
+        "`-o x.prn` gathers the stream in pieces of 64 KiB (src/ports/port_base.cpp) and "
+        "writes each with one call (src/ports/file_port.cpp); beyond cp it reads the CSV "
+        "twice and builds each insert's bytes through the channel "
+        "(src/print/printer_channel.cpp). A write a byte would mean the pieces are gone."),
     "png_limit": (
         "Each sheet's file is written whole and closed before the next is drawn "
         "(src/render/png_writer.cpp, OutputFile::close); a failure here means the sheets "
@@ -96,19 +107,18 @@ WHY = {
         "The renderer's output goes through a 64 kB buffer (src/render/output_file.cpp); "
         "smaller writes mean something writes around it."),
     "stdout_waits": (
-        "`-o -` writes each byte first and waits only when the pipe has no room "
-        "(src/ports/stdout_port.cpp); a wait a byte means it waits first again."),
+        "`-o -` hands a pipe its pieces at each page's end and waits only when the pipe has "
+        "no room (src/ports/stdout_port.cpp); a wait a piece means it waits first again."),
     "stdout_time": (
         "Beyond the byte writer's one write a byte, cdinsert reads the CSV, builds each "
-        "insert's stream and passes each byte through the channel and the port "
-        "(src/print/printer_channel.cpp, src/ports/stdout_port.cpp)."),
+        "insert's stream and passes each byte through the channel to the port's piece "
+        "(src/print/printer_channel.cpp, src/ports/port_base.cpp)."),
     "pdf_job": (
-        "Each of the job's bytes is handed to the renderer's pipe in a write of its own (a "
-        "printer byte is handed over when the channel's send returns; about 200,000 writes "
-        "for 100 inserts, which alone cost what the plain program's whole run costs on this "
-        "machine), and the renderer draws each sheet cell by cell through cairo, whose "
-        "number printing is most of its own time (src/render/page_painter.cpp). Could "
-        "improve: fewer path elements a sheet (one rule for a run of box-drawing cells)."),
+        "The job's stream reaches the renderer in pieces of 64 KiB (src/ports/port_base.cpp), "
+        "which it reads as they come (src/render/stream_input.cpp); the renderer joins each "
+        "sheet's box-drawing strokes into runs before the one fill (src/render/stroke_runs.cpp). "
+        "More means bytes handed over one at a time again, or a rectangle a cell, whose "
+        "numbers cairo prints one by one."),
     "hostile_time": (
         "Each look of text on a sheet goes to cairo in one call (src/render/page_painter.cpp "
         "paintPage), so a sheet costs what its characters cost; most of the time is zlib "
@@ -287,9 +297,18 @@ def pdf_rows(render):
     memory_ratio = large / small
     writes = render["pdf_writes"]
     average = writes["bytes"] / max(writes["writes"], 1)
-    job, plain = render["pdf_job"]["cdinsert"], render["pdf_job"]["plain"]
-    job_ratio = job["wall_s"] / plain["wall_s"]
-    return [
+    rows = []
+    for key in ("pdf_job", "large_pdf_job"):
+        job, plain = render[key]["cdinsert"], render[key]["plain"]
+        ratio = job["cpu_s"] / plain["cpu_s"]
+        rows.append(Row(
+            f"{render[key]['records']:,}-insert PDF, whole job (cdinsert and its renderer, one "
+            "CPU), against the plain cairo program writing the same sheets: CPU (wait4; medians "
+            f"of {job['runs']} alternating runs; wall {ms(job['wall_s'])} against "
+            f"{ms(plain['wall_s'])})",
+            f"{ratio:.2f} × ({ms(job['cpu_s'])} against {ms(plain['cpu_s'])})", "≤ 1.2 ×",
+            ratio <= 1.2, over_by(ratio, 1.2, "×"), WHY["pdf_job"]))
+    return rows + [
         Row(f"PDF job of {int(large_records):,} inserts, peak memory of the whole job (wait4 of "
             f"cdinsert: the largest of it and its renderer; {small_records} inserts: "
             f"{small / 1e6:.1f} MB)",
@@ -299,10 +318,31 @@ def pdf_rows(render):
         Row(f"Renderer's writes for a 100-page PDF (perf stat: {writes['writes']} writes for "
             f"{writes['bytes']:,} bytes): bytes a write", f"{average / 1000:.1f} kB", "≥ 4 kB",
             average >= 4000, f"under by {4 - average / 1000:.2f} kB", WHY["pdf_writes"]),
-        Row("100-insert PDF, whole job (cdinsert and its renderer, one CPU), against the plain "
-            f"cairo program writing the same sheets (medians of {job['runs']} alternating runs)",
-            f"{job_ratio:.2f} × ({ms(job['wall_s'])} against {ms(plain['wall_s'])})", "≤ 1.5 ×",
-            job_ratio <= 1.5, over_by(job_ratio, 1.5, "×"), WHY["pdf_job"]),
+    ]
+
+
+def job_rows(render):
+    png, plain = render["png_job"]["cdinsert"], render["png_job"]["plain"]
+    png_ratio = png["wall_s"] / plain["wall_s"]
+    png_peak = png["peak_bytes"] / 1e6
+    raw, cp = render["raw_job"]["cdinsert"], render["raw_job"]["cp"]
+    raw_ratio = raw["wall_s"] / cp["wall_s"]
+    return [
+        Row(f"PNG job of {render['png_job']['records']} inserts (`--from`, `-o job.png`), whole "
+            "job (cdinsert and its renderer, one CPU), against the plain cairo + libpng program "
+            f"writing the same sheets (medians of {png['runs']} alternating runs)",
+            f"{png_ratio:.2f} × ({ms(png['wall_s'])} against {ms(plain['wall_s'])})", "≤ 0.4 ×",
+            png_ratio <= 0.4, over_by(png_ratio, 0.4, "×"), WHY["png_job"]),
+        Row(f"PNG job of {render['png_job']['records']} sheets: peak memory of the whole job "
+            f"(wait4; one sheet: {render['png_sheet']['renderer']['peak_bytes'] / 1e6:.1f} MB)",
+            f"{png_peak:.1f} MB", "< 16 MB", png_peak < 16, over_by(png_peak, 16, "MB"),
+            WHY["png_memory"]),
+        Row(f"`-o x.prn`, {render['raw_job']['records']:,} inserts "
+            f"({render['raw_job']['bytes']:,} bytes in {render['raw_job']['writes']:,} writes, "
+            "perf stat), whole process, one CPU, against `cp` of the same stream (medians of "
+            f"{raw['runs']} alternating runs)",
+            f"{raw_ratio:.2f} × ({ms(raw['wall_s'])} against {ms(cp['wall_s'])})", "≤ 10 ×",
+            raw_ratio <= 10, over_by(raw_ratio, 10, "×"), WHY["raw_job"]),
     ]
 
 
@@ -330,7 +370,7 @@ def render_rows(render):
     tenth_per_page = tenth["wall_s"] / tenth["pages"]
     bytes_per_page = whole["output_bytes"] / whole["pages"]
     tenth_bytes_per_page = tenth["output_bytes"] / tenth["pages"]
-    return png_rows(render) + pdf_rows(render) + stdout_rows(render) + [
+    return png_rows(render) + pdf_rows(render) + job_rows(render) + stdout_rows(render) + [
         Row(f"4 MB of text to PDF ({whole['pages']:,} pages, one CPU): wall time "
             f"(CPU {whole['cpu_s']:.2f} s)", f"{whole['wall_s']:.2f} s", "< 10 s",
             whole["wall_s"] < 10, over_by(whole["wall_s"], 10, "s"), WHY["hostile_time"]),
@@ -454,7 +494,20 @@ def machine_lines(micro, build):
         f"{context.get('ncurses', 'ncurses')}; Python {platform.python_version()}",
         f"- Load average when the benchmarks started: "
         + ", ".join(f"{load:.2f}" for load in context.get("load_avg", [])),
+        pinning_line(context),
     ]
+
+
+def pinning_line(context):
+    """Which CPUs the run was given, and whether other work shared the machine."""
+    cpus = sorted(os.sched_getaffinity(0))
+    given = (f"pinned to CPU {', '.join(map(str, cpus))} (taskset)" if len(cpus) < os.cpu_count()
+             else "not pinned as a whole (each whole-process comparison pins itself to one CPU)")
+    shared = max(context.get("load_avg", [0])) >= 1
+    return (f"- The run was {given}; " +
+            ("other work loaded the machine meanwhile (the load average above), so the figures "
+             "compare sides run alternately in one run rather than against earlier runs"
+             if shared else "the machine was otherwise idle"))
 
 
 def result_word(passed):
@@ -549,9 +602,17 @@ HOW = """\
   (saved from one run) one `write` at a time into the same kind of pipe; the
   waits are the poll, ppoll, select and pselect6 calls `perf stat` counts in
   one more run of cdinsert.
-- **100-insert PDF job**: `cdinsert --from` the 100-record file to a PDF (the
-  whole job: cdinsert and its renderer), against `bench_plain_sheets pdf 100`,
-  the plain program's same sheets written by cairo's PDF surface to a file.
+- **100- and 1,000-insert PDF jobs**: `cdinsert --from` the 100- and the
+  1,000-record file to a PDF (the whole job: cdinsert and its renderer),
+  against `bench_plain_sheets pdf N`, the plain program's same sheets written
+  by cairo's PDF surface to a file; CPU time (user and system) from `wait4`,
+  which holds the children a process waited for.
+- **PNG job**: `cdinsert --from` the 100-record file to `job.png` (100
+  sheets), against `bench_plain_sheets pngs 100`, the plain program's sheet
+  painted and written 100 times; its peak memory is the job's.
+- **`-o x.prn`**: `cdinsert --from` the 1,000-record file to a raw stream file,
+  against `cp` of that stream (saved from one run) to another file; the
+  writes are those `perf stat` counts in one more run of cdinsert.
 - **Hostile input**: `render_bench.py` writes 4,000,000 bytes of base64 text
   (lines of 76 characters, fixed seed) and runs the built `cdinsert-render -o
   FILE.pdf` on it, pinned to one CPU; wall time from the spawn to the exit,
@@ -629,6 +690,7 @@ def main():
     write(rows, machine_lines(micro, args.build), how, args.out)
     if any(row.passed is False for row in rows):
         print("write_results: some targets are missed; see", args.out)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

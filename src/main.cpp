@@ -37,7 +37,8 @@ constexpr const char* kUsage =
     "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
     "                [--printer SPEC|-o FILE]\n"
-    "       (--preview in place of --printer or -o: the card as text, not printed)\n";
+    "       (--preview in place of --printer or -o: the card as text, not printed;\n"
+    "       --front with any of them: each insert's front card too)\n";
 constexpr const char* kHelpStart =
     "\n"
     "Prints the tray insert of a CD jewel case (the back card with its two spine\n"
@@ -47,13 +48,18 @@ constexpr const char* kHelpStart =
     "\n"
     "Without the dialogue and without a terminal:\n"
     "  --title TEXT     the spine title (44 bytes at most, 22 for large type)\n"
-    "  --line TEXT      a cover line, up to 29 of them (44 bytes at most; a line\n"
-    "                   over 22 puts every line at normal width, not large type)\n"
-    "  --from FILE.csv  one insert per record: title,line1,...,line29 (- for stdin)\n"
+    "  --line TEXT      a cover line, up to 58 of them (44 bytes at most; a line\n"
+    "                   over 22 puts every line at normal width, not large type;\n"
+    "                   over 29 rows, two columns of elite type)\n"
+    "  --from FILE.csv  one insert per record: title,line1,...,line58 (- for stdin)\n"
     "  --tracks FILE    the title and track list of a cue sheet (.cue) or a\n"
     "                   playlist (.m3u, .m3u8); --title overrides the title\n"
     "  --encoding NAME  the --from or --tracks file's encoding (any iconv name);\n"
     "                   else UTF-8, or Windows-1252 for a file that is not UTF-8\n"
+    "  --front          each insert's front card too, on a page after its tray card\n"
+    "  --front-title TEXT, --front-performer TEXT\n"
+    "                   the front card's title (the spine title, or a track list's\n"
+    "                   disc title) and performer (a track list's disc performer)\n"
     "  --preview        draw the card as text on standard output; print nothing\n"
     "  --draft          draft quality; near letter quality otherwise\n"
     "  --printer SPEC   any form of CDINSERT_PRINTER, overriding it\n"
@@ -66,6 +72,7 @@ constexpr const char* kHelpStart =
     "Examples:\n"
     "  cdinsert --title \"Summer Mix\" --line \"Side A\" -o card.pdf\n"
     "  cdinsert --tracks \"Surfer Rosa.cue\" --preview\n"
+    "  cdinsert --tracks \"Surfer Rosa.cue\" --front -o pair.pdf\n"
     "  cdinsert --tracks \"Surfer Rosa.cue\" --printer cups:epson\n"
     "\n"
     "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
@@ -131,7 +138,7 @@ int runDialogue() {
   std::setlocale(LC_CTYPE, "");
   ports::PortChoice choice = ports::choosePrinterPort(std::getenv("CDINSERT_PRINTER"));
   if (!choice.port) {
-    reportLine(choice.error);
+    reportLine(choice.outcome.reason());
     return kInvalidStatus;
   }
   if (const std::optional<std::string> problem =
@@ -148,10 +155,15 @@ int dispatch(const std::vector<std::string_view>& arguments) {
     return writeOutput((kUsage + (kHelpStart + ports::printerFormsHelp()) + kHelpEnd).c_str());
   if (parsed.action == command_line::Action::kVersion)
     return writeOutput("cdinsert " CDINSERT_VERSION "\n");
-  // Whatever signal ends the program (SIGKILL aside), no temporary of an
-  // output file stays behind; a reader that went away is an error of the run.
-  const os::SignalHandling signals;
   if (!parsed.problem.empty()) return usageError(parsed.problem);
+  // A reader that went away is an error of the run. Where the run may write
+  // a file of its own, whatever signal ends the program (SIGKILL aside), no
+  // temporary of it stays behind; the listing and the preview write none.
+  const bool writesFiles =
+      parsed.action != command_line::Action::kPrinters &&
+      !(parsed.action == command_line::Action::kInsert && parsed.options.preview);
+  const os::SignalHandling signals(writesFiles ? os::SignalHandling::Scope::kWritesAndWayOut
+                                               : os::SignalHandling::Scope::kWritesOnly);
   if (parsed.action == command_line::Action::kPrinters) return listPrinters();
   if (parsed.action == command_line::Action::kDialogue) return runDialogue();
   return command_line::runCommandLine(parsed.options, std::getenv("CDINSERT_PRINTER"));

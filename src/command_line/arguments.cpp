@@ -10,21 +10,37 @@ namespace {
 
 constexpr std::size_t kArgumentShown = 60;
 
-enum class Option { kDraft, kPreview, kTitle, kLine, kFrom, kTracks, kEncoding, kPrinter, kOutput };
+enum class Option {
+  kDraft,
+  kPreview,
+  kFront,
+  kTitle,
+  kLine,
+  kFrom,
+  kTracks,
+  kEncoding,
+  kFrontTitle,
+  kFrontPerformer,
+  kPrinter,
+  kOutput
+};
 
 struct OptionName {
   std::string_view name;
   Option option;
 };
 
-constexpr std::array<OptionName, 9> kOptions{{
+constexpr std::array<OptionName, 12> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
+    {"--front", Option::kFront},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
     {"--tracks", Option::kTracks},
     {"--encoding", Option::kEncoding},
+    {"--front-title", Option::kFrontTitle},
+    {"--front-performer", Option::kFrontPerformer},
     {"--printer", Option::kPrinter},
     {"-o", Option::kOutput},
 }};
@@ -56,6 +72,10 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
       return once(options.tracks);
     case Option::kEncoding:
       return once(options.encoding);
+    case Option::kFrontTitle:
+      return once(options.frontTitle);
+    case Option::kFrontPerformer:
+      return once(options.frontPerformer);
     case Option::kPrinter:
       return once(options.printer);
     case Option::kOutput:
@@ -69,12 +89,15 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kPreview:
       options.preview = true;
       return "";
+    case Option::kFront:
+      options.front = true;
+      return "";
   }
   return "";
 }
 
 bool isFlag(Option option) {
-  return option == Option::kDraft || option == Option::kPreview;
+  return option == Option::kDraft || option == Option::kPreview || option == Option::kFront;
 }
 
 // The rules between options, once all are read.
@@ -87,6 +110,8 @@ std::string checkCombination(const InsertOptions& options) {
   if (!options.title && !options.lines.empty()) return "--line needs --title";
   if (options.encoding && !options.from && !options.tracks)
     return "--encoding needs --from or --tracks";
+  if (!options.front && options.frontTitle) return "--front-title needs --front";
+  if (!options.front && options.frontPerformer) return "--front-performer needs --front";
   if (!options.title && !options.from && !options.tracks)
     return "--title, --from or --tracks is needed";
   return "";

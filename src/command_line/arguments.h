@@ -12,13 +12,16 @@ namespace cdinsert::command_line {
 struct InsertOptions {
   bool draft = false;
   bool preview = false;  // the card drawn as text on standard output, not printed
+  bool front = false;    // each insert's front card after its tray card
   std::optional<std::string> title;
   std::vector<std::string> lines;
-  std::optional<std::string> from;      // a CSV file; "-" for standard input
-  std::optional<std::string> tracks;    // a cue sheet or a playlist
-  std::optional<std::string> encoding;  // the --from or --tracks file's, when not UTF-8
-  std::optional<std::string> printer;   // any form of CDINSERT_PRINTER
-  std::optional<std::string> output;    // -o FILE; "-" for standard output
+  std::optional<std::string> from;            // a CSV file; "-" for standard input
+  std::optional<std::string> tracks;          // a cue sheet or a playlist
+  std::optional<std::string> encoding;        // the --from or --tracks file's, when not UTF-8
+  std::optional<std::string> frontTitle;      // the front card's title, for every insert
+  std::optional<std::string> frontPerformer;  // the front card's performer, for every insert
+  std::optional<std::string> printer;         // any form of CDINSERT_PRINTER
+  std::optional<std::string> output;          // -o FILE; "-" for standard output
 };
 
 // What the command line asks the program to do.

@@ -124,14 +124,16 @@ class InsertSource {
  public:
   explicit InsertSource(const InsertOptions& options)
       : options_(options),
-        quality_(options.draft ? PrintQuality::kDraft : PrintQuality::kNearLetterQuality) {}
+        quality_(options.draft ? PrintQuality::kDraft : PrintQuality::kNearLetterQuality),
+        front_(frontRequest(options)) {}
 
   // Refuses (errors::Refusal) what stops the run before any insert is
-  // read: a file that cannot be read, a track list that is refused, the
-  // options' insert.
+  // read: a text that --front gives every insert, a file that cannot be
+  // read, a track list that is refused, the options' insert.
   void open() {
+    if (front_) checkFront("", "", *front_);
     if (options_.tracks) {
-      only_ = trackInsert(*options_.tracks, options_.title, options_.encoding);
+      only_ = trackInsert(*options_.tracks, options_.title, options_.encoding, front_);
     } else if (options_.from) {
       readCsv(*options_.from);
     } else {
@@ -142,7 +144,7 @@ class InsertSource {
   InsertReading reading() const {
     if (!options_.from) return InsertReading(only_, quality_);
     return InsertReading(fileText_, *options_.from == "-" ? "standard input" : *options_.from,
-                         quality_);
+                         quality_, front_);
   }
 
  private:
@@ -154,6 +156,7 @@ class InsertSource {
 
   const InsertOptions& options_;
   PrintQuality quality_;
+  std::optional<FrontRequest> front_;
   Insert only_;
   std::string fileText_;
 };
@@ -175,7 +178,7 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   InterruptSignals signals;
   ports::PortChoice choice = choosePort(options, printerSetting, STDOUT_FILENO);
   if (!choice.port) {
-    reportLine(choice.error);
+    reportLine(choice.outcome.reason());
     return kInvalidStatus;
   }
   choice.port->watchBreaks(signals);

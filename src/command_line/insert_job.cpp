@@ -12,6 +12,7 @@ void printInserts(PrinterChannel& printer, PrintWatch& watch, InsertReading& ins
   if (insert) sendPrinterSetup(printer, insert->quality);
   for (; insert; insert = inserts.next()) {
     printCover(printer, watch, *insert);
+    if (insert->front) printFrontCard(printer, *insert->front);
     progress.insertSent();
   }
   printer.printerEndJob();

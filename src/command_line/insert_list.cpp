@@ -17,7 +17,7 @@ namespace {
 using files::kByteOrderMark;
 using files::kNameShown;
 
-// An insert's columns, and one more that is named as a 30th line when it,
+// An insert's columns, and one more that is named as a 59th line when it,
 // or any column after it, is not empty.
 constexpr std::size_t kColumnsKept = kMostLines + 2;
 
@@ -35,7 +35,7 @@ bool sameLetters(std::string_view a, std::string_view b) {
 }
 
 // The name of CSV column `field` (from 1) in messages: title, line1 to
-// line29, then the column's number.
+// line58, then the column's number.
 std::string columnName(std::size_t field) {
   if (field == 1) return "title";
   if (field <= kMostLines + 1) return "line" + std::to_string(field - 1);
@@ -114,8 +114,10 @@ std::string_view foreignSeparator(std::string_view text) {
 InsertReading::InsertReading(Insert only, PrintQuality quality)
     : only_(std::move(only)), quality_(quality), csv_("", 0) {}
 
-InsertReading::InsertReading(std::string_view text, std::string_view source, PrintQuality quality)
+InsertReading::InsertReading(std::string_view text, std::string_view source, PrintQuality quality,
+                             std::optional<FrontRequest> front)
     : quality_(quality),
+      front_(std::move(front)),
       isCsv_(true),
       csv_(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text,
            kColumnsKept),
@@ -202,7 +204,9 @@ Insert InsertReading::checkMapped() {
   // Moved, not copied: a field may be most of the file.
   const std::vector<std::string> lines(std::make_move_iterator(record_.fields.begin() + 1),
                                        std::make_move_iterator(record_.fields.end()));
-  return checkInsert(record_.fields.front(), lines, names);
+  Insert insert = checkInsert(record_.fields.front(), lines, names);
+  if (front_) insert.front = checkFront(record_.fields.front(), "", *front_);
+  return insert;
 }
 
 // Once, after the last record: the problem of the text as a whole, if any.
@@ -216,8 +220,17 @@ void InsertReading::checkEnding() {
 }
 
 Insert optionInsert(const InsertOptions& options) {
-  return checkInsert(options.title.value_or(""), options.lines,
-                     {"--title", "--line ", "--line " + std::to_string(kMostLines + 1), ""});
+  Insert insert =
+      checkInsert(options.title.value_or(""), options.lines,
+                  {"--title", "--line ", "--line " + std::to_string(kMostLines + 1), ""});
+  if (const std::optional<FrontRequest> front = frontRequest(options))
+    insert.front = checkFront(options.title.value_or(""), "", *front);
+  return insert;
+}
+
+std::optional<FrontRequest> frontRequest(const InsertOptions& options) {
+  if (!options.front) return std::nullopt;
+  return FrontRequest{options.frontTitle, options.frontPerformer};
 }
 
 void Problems::add(std::string problem) {

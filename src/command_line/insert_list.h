@@ -21,7 +21,7 @@ class InsertReading {
  public:
   // A reading of one insert checked already: --title and --line, or --tracks.
   InsertReading(Insert only, PrintQuality quality);
-  // One insert per record of CSV text: title, line1 to line29. A first
+  // One insert per record of CSV text: title, line1 to line58. A first
   // record of `title` and `lineN` names in any order and letter case is a
   // header, and the columns are taken by those names (a name given twice,
   // or a field past the names that the header names, is refused); empty
@@ -29,8 +29,10 @@ class InsertReading {
   // start is skipped. A file whose fields are separated by semicolons or
   // tabs is one refusal; a malformed record is the last of the reading, and
   // a text without inserts is refused too. `source` names the file in
-  // messages; `text` must outlive the reading.
-  InsertReading(std::string_view text, std::string_view source, PrintQuality quality);
+  // messages; `text` must outlive the reading. With `front`, each insert
+  // has its front card too, its title the record's unless `front` gives one.
+  InsertReading(std::string_view text, std::string_view source, PrintQuality quality,
+                std::optional<FrontRequest> front = std::nullopt);
 
   std::optional<Insert> next();
 
@@ -44,6 +46,7 @@ class InsertReading {
 
   std::optional<Insert> only_;
   PrintQuality quality_;
+  std::optional<FrontRequest> front_;
   bool isCsv_ = false;
   CsvReader csv_;
   std::string name_;
@@ -56,8 +59,12 @@ class InsertReading {
 };
 
 // The one insert of --title and --line, checked (refused as checkInsert
-// refuses).
+// refuses); with --front, its front card too, the spine title's unless
+// --front-title gives one.
 Insert optionInsert(const InsertOptions& options);
+
+// What --front asks of each insert's front card; nothing without --front.
+std::optional<FrontRequest> frontRequest(const InsertOptions& options);
 
 // The problems of a reading: the first ones in full, the rest only counted,
 // so that a file of bad records needs no more room than a good one.

@@ -4,10 +4,13 @@
 
 #include "cp437/from_utf8.h"
 #include "errors/refusal.h"
+#include "os/message_text.h"
 
 namespace cdinsert::command_line {
 
 namespace {
+
+constexpr std::size_t kTextShown = 200;
 
 std::string codePointName(char32_t c) {
   char name[16];
@@ -34,6 +37,19 @@ std::string characterName(std::string_view text, const cp437::Cp437Text& convert
     name += " '" + std::string(text.substr(converted.byteOffset - 1, length)) + "'";
   }
   return name + " (" + codePointName(converted.codePoint) + ")";
+}
+
+// One text of the front card: the one `option` gives, else the insert's
+// own, `what` in messages.
+std::string frontText(const std::optional<std::string>& given, std::string_view own,
+                      const char* option, const char* what) {
+  if (given) return toCodePage437(*given, kLongestFrontText, option, "");
+  try {
+    return toCodePage437(own, kLongestFrontText,
+                         std::string(what) + " '" + os::printable(own, kTextShown) + "'", "");
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(refusal.what() + std::string("; give one with ") + option);
+  }
 }
 
 }  // namespace
@@ -70,7 +86,17 @@ Insert checkInsert(std::string_view title, const std::vector<std::string>& lines
   for (std::size_t i = 0; i < lines.size(); ++i)
     insert.entries.push_back({toCodePage437(lines[i], kNormalWidthBytes,
                                             names.line + std::to_string(i + 1), names.utf8Hint)});
+  layOut(insert);
   return insert;
+}
+
+FrontText checkFront(std::string_view ownTitle, std::string_view ownPerformer,
+                     const FrontRequest& request) {
+  FrontText front;
+  front.title = frontText(request.title, ownTitle, "--front-title", "the front title");
+  front.performer =
+      frontText(request.performer, ownPerformer, "--front-performer", "the performer");
+  return front;
 }
 
 }  // namespace cdinsert::command_line

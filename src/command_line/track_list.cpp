@@ -37,11 +37,11 @@ std::string trackLine(const tracks::Track& track, const tracks::Disc& disc) {
                                     : track.title);
 }
 
-// The readers keep no more tracks than a card has rows: one more is
-// counted, not kept, and refused.
+// The readers keep no more tracks than a card has rows in two columns: one
+// more is counted, not kept, and refused.
 tracks::Disc readDisc(std::string_view text, TrackFormat format, std::string_view name) {
-  if (format == TrackFormat::kPlaylist) return tracks::readPlaylist(text, name, kBodyRows);
-  return tracks::readCueSheet(text, name, kBodyRows).disc;
+  if (format == TrackFormat::kPlaylist) return tracks::readPlaylist(text, name, kTwoColumnRows);
+  return tracks::readCueSheet(text, name, kTwoColumnRows).disc;
 }
 
 // `text` as a title in code page 437 when it is one that prints.
@@ -77,34 +77,47 @@ std::vector<BodyEntry> trackEntries(const tracks::Disc& disc) {
   return entries;
 }
 
+// The front card: the disc's own title and performer; without a title of
+// the disc's, the spine title as given, else the disc's name.
+FrontText frontCard(const tracks::Disc& disc, const std::optional<std::string>& given,
+                    const FrontRequest& request) {
+  const std::string& title = !disc.title.empty() ? disc.title : given ? *given : disc.name;
+  return checkFront(title, disc.performer, request);
+}
+
 // The insert of a disc, checked with the layout rule.
-Insert checkedInsert(const tracks::Disc& disc, const std::optional<std::string>& title) {
+Insert checkedInsert(const tracks::Disc& disc, const std::optional<std::string>& title,
+                     const std::optional<FrontRequest>& front) {
   Insert insert;
   insert.title = spineTitle(disc, title);
   insert.entries = trackEntries(disc);
   layOut(insert);
+  if (front) insert.front = frontCard(disc, title, *front);
   return insert;
 }
 
 }  // namespace
 
 Insert discInsert(const tracks::Disc& disc, std::string_view name,
-                  const std::optional<std::string>& title) {
+                  const std::optional<std::string>& title,
+                  const std::optional<FrontRequest>& front) {
   try {
-    return checkedInsert(disc, title);
+    return checkedInsert(disc, title, front);
   } catch (const errors::Refusal& refusal) {
     throw errors::Refusal(tracks::shownName(name) + ": " + refusal.what());
   }
 }
 
 Insert trackInsertFromText(std::string bytes, TrackFormat format, std::string_view name,
-                           const std::optional<std::string>& title) {
+                           const std::optional<std::string>& title,
+                           const std::optional<FrontRequest>& front) {
   const tracks::InputText input = tracks::readInputText(std::move(bytes), name, std::nullopt);
-  return discInsert(readDisc(input.text, format, name), name, title);
+  return discInsert(readDisc(input.text, format, name), name, title, front);
 }
 
 Insert trackInsert(const std::string& path, const std::optional<std::string>& title,
-                   const std::optional<std::string>& encoding) {
+                   const std::optional<std::string>& encoding,
+                   const std::optional<FrontRequest>& front) {
   std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -116,7 +129,7 @@ Insert trackInsert(const std::string& path, const std::optional<std::string>& ti
   if (!input.notice.empty()) reportLine(std::string(kReportPrefix) + input.notice);
   return discInsert(
       readDisc(input.text, cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path), path,
-      title);
+      title, front);
 }
 
 }  // namespace cdinsert::command_line

@@ -1,9 +1,10 @@
-#include "ports/cups_module_entry.h"
+#include "cups_abi/module_entry.h"
 
 #include <chrono>
 
 #include "cups/cups_port.h"
 #include "cups/cups_printers.h"
+#include "os/kept_temporary.h"
 #include "paper/paper_sizes.h"
 
 using cdinsert::ports::CupsDocument;

@@ -14,7 +14,7 @@
 #include "os/message_text.h"
 #include "os/signals.h"
 #include "os/system_paths.h"
-#include "ports/renderer_process.h"
+#include "ports/printer_forms.h"
 
 namespace cdinsert::cups {
 
@@ -25,8 +25,11 @@ constexpr std::chrono::milliseconds kWatchPause{200};
 constexpr std::size_t kMessageShown = 200;
 constexpr uint8_t kFormFeed = 0x0c;
 
-const char* prefixOf(ports::CupsDocument document) {
-  return document == ports::CupsDocument::kRaw ? "cups:" : "print:";
+std::string prefixOf(ports::CupsDocument document) {
+  return std::string(ports::printerForm(document == ports::CupsDocument::kRaw
+                                            ? ports::FormPort::kCupsRaw
+                                            : ports::FormPort::kCupsPdf)
+                         .prefix);
 }
 
 const char* formatOf(ports::CupsDocument document) {
@@ -126,10 +129,9 @@ class PrivateFolder {
 CupsPort::CupsPort(ports::CupsDocument document, std::string queue, std::string renderer,
                    const paper::Paper& paper, std::chrono::milliseconds deadline,
                    std::chrono::milliseconds timeOut)
-    : ports::PortBase(prefixOf(document) + queue, timeOut),
+    : ports::RenderingPort(prefixOf(document) + queue, std::move(renderer), timeOut),
       document_(document),
       queue_(std::move(queue)),
-      renderer_(std::move(renderer)),
       paper_(paper),
       deadline_(deadline),
       connection_(timeOut) {
@@ -223,21 +225,22 @@ uint8_t CupsPort::renderPdf(os::UniqueFd& pdfFile) {
   if (const os::Outcome made = folder.make(); !made.ok())
     return fail(kStatusIoError, made.reason());
   const std::string pdf = folder.path() + "/insert.pdf";
-  ports::RendererProcess renderer;
-  if (const os::Outcome started =
-          renderer.start(renderer_, {"--pdf", "--paper", paper_.name, "-o", pdf});
-      !started.ok())
-    return fail(kStatusIoError, started.reason());
-  if (const uint8_t status = feedRenderer(renderer.input()); status != kStatusReady) return status;
-  if (const os::Outcome exit = renderer.awaitExit(byteWait()); !exit.ok())
-    return failWait(exit, "renderer did not finish");
+  if (const uint8_t status = startRenderer({"--pdf", "--paper", paper_.name, "-o", pdf});
+      status != kStatusReady)
+    return status;
+  // A renderer cut short is stopped before its folder goes.
+  if (const uint8_t status = feedSpool(); status != kStatusReady) {
+    stopRenderer();
+    return status;
+  }
+  if (const uint8_t status = awaitRenderer(); status != kStatusReady) return status;
   // Open before its folder goes: the file lives on while it is read.
   pdfFile.reset(open(pdf.c_str(), O_RDONLY | O_CLOEXEC));
   if (!pdfFile.valid()) return failWithError(kStatusIoError, errno);
   return kStatusReady;
 }
 
-uint8_t CupsPort::feedRenderer(int input) {
+uint8_t CupsPort::feedSpool() {
   char piece[1 << 16];
   for (off_t at = 0;;) {
     const ssize_t got = pread(spool_.fd(), piece, sizeof piece, at);
@@ -246,9 +249,7 @@ uint8_t CupsPort::feedRenderer(int input) {
       return fail(kStatusIoError, os::Outcome::systemError(errno).within(kKeeping).reason());
     if (got == 0) return kStatusReady;
     const std::span bytes(reinterpret_cast<const uint8_t*>(piece), static_cast<std::size_t>(got));
-    if (const os::Outcome written = ports::writeAll(input, bytes, byteWait(), ports::pipeWriter());
-        !written.ok())
-      return failWait(written, "renderer took no input");
+    if (const uint8_t status = feedRenderer(bytes); status != kStatusReady) return status;
     at += got;
   }
 }

@@ -7,8 +7,8 @@
 #include "cups/cups_status.h"
 #include "cups/job_spool.h"
 #include "paper/paper_sizes.h"
-#include "ports/cups_module_entry.h"
-#include "ports/port_base.h"
+#include "ports/cups_forms.h"
+#include "ports/rendering_port.h"
 
 namespace cdinsert::cups {
 
@@ -21,7 +21,7 @@ inline constexpr std::chrono::milliseconds kCupsCancelWait{5'000};
 // A PDF job is rendered by `renderer` on `paper`, and the queue asked for
 // that paper. `deadline` is the watch deadline of one page; `timeOut` bounds
 // each request to the scheduler and each piece of the upload.
-class CupsPort final : public ports::PortBase {
+class CupsPort final : public ports::RenderingPort {
  public:
   CupsPort(ports::CupsDocument document, std::string queue, std::string renderer,
            const paper::Paper& paper,
@@ -32,7 +32,10 @@ class CupsPort final : public ports::PortBase {
   uint8_t deliver(uint8_t byte) override;
   uint8_t completeJob() override;
   // A job never sent leaves nothing in CUPS; one sent is CUPS's.
-  void release(bool) override { connection_.close(); }
+  void release(bool) override {
+    stopRenderer();
+    connection_.close();
+  }
   // "cdinsert: job 12 on PDF: printed", or "queued" where the queue holds it.
   std::string deliveredLine() const override;
   bool holdsBytes() const override { return !sent_; }
@@ -44,7 +47,7 @@ class CupsPort final : public ports::PortBase {
   // The PDF of the job, open in `pdfFile`.
   uint8_t renderPdf(os::UniqueFd& pdfFile);
   // The collected stream, to the renderer's input.
-  uint8_t feedRenderer(int input);
+  uint8_t feedSpool();
   uint8_t createJob();
   uint8_t sendDocument(int document);
   uint8_t watchJob(ports::PortClock::time_point deadline);
@@ -63,7 +66,6 @@ class CupsPort final : public ports::PortBase {
 
   ports::CupsDocument document_;
   std::string queue_;
-  std::string renderer_;
   const paper::Paper& paper_;
   std::chrono::milliseconds deadline_;
   CupsConnection connection_;

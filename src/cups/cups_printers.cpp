@@ -7,6 +7,7 @@
 #include "cups/cups_connection.h"
 #include "os/message_text.h"
 #include "ports/port_base.h"
+#include "ports/printer_forms.h"
 
 namespace cdinsert::cups {
 
@@ -83,8 +84,11 @@ ipp_t* printersRequest() {
 // The settings that print on `d`: the raw stream only where no driver
 // would turn it into something else (garbage, or a blank page).
 std::string settingsFor(const Destination& d) {
-  const std::string pdf = "print:" + d.name;
-  return d.raw ? "cups:" + d.name + " or " + pdf : pdf;
+  const auto setting = [&d](ports::FormPort port) {
+    return std::string(ports::printerForm(port).prefix) + d.name;
+  };
+  const std::string pdf = setting(ports::FormPort::kCupsPdf);
+  return d.raw ? setting(ports::FormPort::kCupsRaw) + " or " + pdf : pdf;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "os/system_paths.h"
+#include "os/write_all.h"
 
 namespace cdinsert::cups {
 
@@ -46,13 +47,8 @@ os::Outcome JobSpool::open() {
 }
 
 os::Outcome JobSpool::flush() {
-  std::size_t done = 0;
-  while (done < held_.size()) {
-    const ssize_t written = ::write(file_.get(), held_.data() + done, held_.size() - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return os::Outcome::systemError(written == 0 ? ENOSPC : errno);
-    done += static_cast<std::size_t>(written);
-  }
+  if (os::Outcome written = os::writeAll(file_.get(), held_.data(), held_.size()); !written.ok())
+    return written;
   held_.clear();
   return {};
 }

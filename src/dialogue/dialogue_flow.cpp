@@ -128,7 +128,7 @@ PrintQuality DialogueFlow::printQuality() const {
 }
 
 Insert DialogueFlow::enteredInsert() const {
-  Insert insert{printQuality(), std::string(titleText_.view()), {}};
+  Insert insert{printQuality(), std::string(titleText_.view()), {}, std::nullopt};  // no front card
   for (const console::Text& line : coverLines_)
     insert.entries.push_back({std::string(line.view())});
   return insert;

@@ -1,6 +1,7 @@
 #include "os/signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -42,6 +43,9 @@ std::atomic<bool> gWatching{false};
 // What each fatal signal had before the way out was first put over it: the
 // way out ends with it. Written before the handler is installed.
 std::array<struct sigaction, NSIG> gPassOn{};
+// The signals SignalHandling has put on the way out; a watch that wants the
+// way out finds them there already.
+std::array<bool, NSIG> gOnTheWayOut{};
 
 // The dispositions one owner found, to be put back.
 class Found {
@@ -64,6 +68,9 @@ class Found {
 
 Found gHandlingFound;
 Found gWatchFound;
+Found gStopFound;
+std::atomic<bool> gStopWatched{false};
+volatile sig_atomic_t gStopSignal = 0;
 std::terminate_handler gOldTerminate = nullptr;
 
 // Every signal whose default action ends the program and that a handler can
@@ -169,15 +176,55 @@ void install(Found& found, int signal, void (*handler)(int), int flags) {
   if (sigaction(signal, &action, &old) == 0) found.keep(signal, old);
 }
 
-// The way out for `signal`, unless it is found ignored.
-void takeForTheWayOut(Found& found, int signal) {
+bool ignoredBy(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// `handler` for `signal` unless it is found ignored, in one call and a
+// second only to put an ignore found back.
+void installUnlessIgnored(Found& found, int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
   struct sigaction old {};
-  if (sigaction(signal, nullptr, &old) != 0 || isIgnored(signal)) return;
-  if (old.sa_handler != onFatal) gPassOn[signal] = old;
+  if (sigaction(signal, &action, &old) != 0) return;
+  if (ignoredBy(old))
+    sigaction(signal, &old, nullptr);
+  else
+    found.keep(signal, old);
+}
+
+// The way out for `signal`, unless it is found ignored: one call, and a
+// second to put an ignore found back. The caller holds every signal back
+// meanwhile, so that an ignored one never meets the way out.
+void takeForTheWayOut(Found& found, int signal) {
   struct sigaction action {};
   action.sa_handler = onFatal;
   sigfillset(&action.sa_mask);
-  if (sigaction(signal, &action, nullptr) == 0) found.keep(signal, old);
+  struct sigaction old {};
+  if (sigaction(signal, &action, &old) != 0) return;
+  if (ignoredBy(old)) {
+    sigaction(signal, &old, nullptr);
+    return;
+  }
+  if (old.sa_handler != onFatal) gPassOn[signal] = old;
+  found.keep(signal, old);
+}
+
+void onStopSignal(int signal) {
+  gStopSignal = signal;
+}
+
+// Takes back a signal that one write raised, unless it was pending before.
+void takeBack(int number, const sigset_t& pendingBefore) {
+  if (sigismember(&pendingBefore, number) == 1) return;
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, number);
+  const timespec noWait{};
+  while (sigtimedwait(&one, nullptr, &noWait) < 0 && errno == EINTR) {
+  }
 }
 
 bool isBreakSignal(int signal) {
@@ -191,21 +238,27 @@ bool isBreakSignal(int signal) {
 bool isIgnored(int signal) {
   struct sigaction current {};
   sigaction(signal, nullptr, &current);
-  return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+  return ignoredBy(current);
 }
 
-SignalHandling::SignalHandling() {
+SignalHandling::SignalHandling(Scope scope) {
   if (gHandling.exchange(true)) throw std::logic_error("the signals are handled already");
   install(gHandlingFound, SIGPIPE, SIG_IGN, 0);
   install(gHandlingFound, SIGXFSZ, SIG_IGN, 0);
   // An inherited ignore would let the kernel reap a child unseen, its
   // failure hidden.
   install(gHandlingFound, SIGCHLD, SIG_DFL, 0);
-  for (const int signal : fatalSignals()) takeForTheWayOut(gHandlingFound, signal);
+  if (scope == Scope::kWritesOnly) return;
+  const SignalsHeld held;
+  for (const int signal : fatalSignals()) {
+    takeForTheWayOut(gHandlingFound, signal);
+    gOnTheWayOut[signal] = true;
+  }
 }
 
 SignalHandling::~SignalHandling() {
   gHandlingFound.putBack();
+  gOnTheWayOut.fill(false);
   gHandling.store(false);
 }
 
@@ -228,18 +281,22 @@ SignalWatch::SignalWatch(const SignalMeaning& meaning) {
   gAfterStop.store(meaning.afterStop);
   // No SA_RESTART: a break interrupts a blocking call, so nothing hangs on it.
   for (const int signal : kBreakSignals) {
-    if (!meaning.breakKeepsIgnored || !isIgnored(signal)) install(gWatchFound, signal, onBreak, 0);
+    if (meaning.breakKeepsIgnored)
+      installUnlessIgnored(gWatchFound, signal, onBreak, 0);
+    else
+      install(gWatchFound, signal, onBreak, 0);
   }
   if (meaning.beforeEnd) {
+    const SignalsHeld held;
     for (const int signal : fatalSignals())
-      if (!isBreakSignal(signal)) takeForTheWayOut(gWatchFound, signal);
+      if (!isBreakSignal(signal) && !gOnTheWayOut[signal]) takeForTheWayOut(gWatchFound, signal);
     gOldTerminate = std::set_terminate(onTerminate);
   }
   if (meaning.terminal) {
     install(gWatchFound, SIGWINCH, onResize, SA_RESTART);
     install(gWatchFound, SIGCONT, onContinue, SA_RESTART);
     for (const int signal : kStopSignals)
-      if (!isIgnored(signal)) install(gWatchFound, signal, onStop, SA_RESTART);
+      installUnlessIgnored(gWatchFound, signal, onStop, SA_RESTART);
   }
   installed_ = true;
 }
@@ -293,6 +350,71 @@ SignalsHeld::SignalsHeld() {
 
 SignalsHeld::~SignalsHeld() {
   pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+}  // namespace cdinsert::os
+
+namespace cdinsert::os {
+
+ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size) {
+  sigset_t blocked, previous, pending;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGPIPE);
+  sigaddset(&blocked, SIGXFSZ);
+  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+  sigpending(&pending);
+  const ssize_t written = write(fd, data, size);
+  const int error = errno;
+  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
+  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = error;
+  return written;
+}
+
+StopSignals::StopSignals(std::initializer_list<int> stopping, std::initializer_list<int> ignored) {
+  if (gStopWatched.exchange(true)) throw std::logic_error("the stop signals are watched already");
+  gStopSignal = 0;
+  sigemptyset(&stopping_);
+  for (const int signal : stopping) {
+    install(gStopFound, signal, onStopSignal, 0);
+    sigaddset(&stopping_, signal);
+  }
+  for (const int signal : ignored) install(gStopFound, signal, SIG_IGN, 0);
+  pthread_sigmask(SIG_BLOCK, &stopping_, &maskFound_);
+  waitMask_ = maskFound_;
+  for (const int signal : stopping) sigdelset(&waitMask_, signal);
+}
+
+// A stop still held back has been seen, or will never matter: it is taken
+// here rather than met by the dispositions put back.
+StopSignals::~StopSignals() {
+  const timespec noWait{};
+  while (sigtimedwait(&stopping_, nullptr, &noWait) > 0 || errno == EINTR) {
+  }
+  gStopFound.putBack();
+  pthread_sigmask(SIG_SETMASK, &maskFound_, nullptr);
+  gStopWatched.store(false);
+}
+
+Outcome StopSignals::waitReadable(int fd) const {
+  for (;;) {
+    if (stopped()) return Outcome::breakAsked();
+    pollfd input{.fd = fd, .events = POLLIN, .revents = 0};
+    if (ppoll(&input, 1, nullptr, &waitMask_) >= 0) return {};
+    if (errno != EINTR) return Outcome::systemError(errno);
+  }
+}
+
+// A signal that came while it was held back waits, pending, for the next
+// wait; it counts at once.
+bool StopSignals::stopped() const {
+  if (gStopSignal != 0) return true;
+  sigset_t pending;
+  sigpending(&pending);
+  for (int signal = 1; signal < NSIG; ++signal)
+    if (sigismember(&stopping_, signal) == 1 && sigismember(&pending, signal) == 1) return true;
+  return false;
 }
 
 }  // namespace cdinsert::os

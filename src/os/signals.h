@@ -1,5 +1,11 @@
 #pragma once
+#include <sys/types.h>
+
 #include <csignal>
+#include <cstddef>
+#include <initializer_list>
+
+#include "os/outcome.h"
 
 namespace cdinsert::os {
 
@@ -22,11 +28,13 @@ bool isIgnored(int signal);
 // the signal let through again); all signals are held back meanwhile, so
 // the same signal again cannot cut the way out short. The way out is the
 // front end's own step (SignalMeaning::beforeEnd), then the removal of the
-// kept temporaries (removeTemporariesInHaste). The dispositions found come
-// back on destruction. One may exist at a time.
+// kept temporaries (removeTemporariesInHaste). A program that writes no
+// file of its own (a listing) needs the writes' dispositions only. The
+// dispositions found come back on destruction. One may exist at a time.
 class SignalHandling {
  public:
-  SignalHandling();
+  enum class Scope { kWritesOnly, kWritesAndWayOut };
+  explicit SignalHandling(Scope scope = Scope::kWritesAndWayOut);
   ~SignalHandling();
   SignalHandling(const SignalHandling&) = delete;
   SignalHandling& operator=(const SignalHandling&) = delete;
@@ -101,6 +109,36 @@ class SignalsHeld {
 
  private:
   sigset_t before_;
+};
+
+// One write(2) of `size` bytes at `data`, as write answers it, except that a
+// broken pipe gives EPIPE and never a SIGPIPE, and a file over its size
+// limit EFBIG and never a SIGXFSZ, whatever the program's dispositions:
+// both are held back for the write, and one it raised is taken back.
+ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size);
+
+// The signals that stop a reader of a stream (the renderer's): while it
+// exists each of `stopping` is held back except while waitReadable() waits,
+// so that one coming at any moment ends that wait at once, and is seen by
+// stopped(); each of `ignored` is ignored. The dispositions and the mask
+// found come back on destruction. One may exist at a time.
+class StopSignals {
+ public:
+  StopSignals(std::initializer_list<int> stopping, std::initializer_list<int> ignored);
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  // Waits until `fd` is readable (done), a stop signal comes (a break) or
+  // the wait fails.
+  Outcome waitReadable(int fd) const;
+  // Whether a stop signal has come, now or at any time before.
+  bool stopped() const;
+
+ private:
+  sigset_t stopping_;
+  sigset_t maskFound_;
+  sigset_t waitMask_;
 };
 
 }  // namespace cdinsert::os

@@ -6,19 +6,24 @@
 #include <memory>
 #include <vector>
 
+#include "cups_abi/module_entry.h"
+#include "os/kept_temporary.h"
 #include "os/system_paths.h"
-#include "ports/cups_module_entry.h"
 
 namespace cdinsert::ports {
 
 namespace {
 
-// The loaded module's entry points, or why there are none.
+// The loaded module's entry points, or, when `loaded` failed, none.
 struct CupsModule {
-  CupsMakePortEntry makePort = nullptr;
-  CupsListPrintersEntry listPrinters = nullptr;
-  std::string error;
+  cups_abi::MakePortEntry makePort = nullptr;
+  cups_abi::ListPrintersEntry listPrinters = nullptr;
+  os::Outcome loaded;
 };
+
+CupsModule notLoaded(std::string reason) {
+  return {nullptr, nullptr, os::Outcome::failed(std::move(reason))};
+}
 
 // The folders the module is looked for in: beside the executable (the
 // build tree), then the install folder, found from the executable so that an
@@ -34,7 +39,7 @@ std::vector<std::filesystem::path> moduleFolders() {
 std::string missingModule(const std::vector<std::filesystem::path>& folders) {
   std::string where;
   for (const auto& folder : folders) where += (where.empty() ? "" : " or ") + folder.string();
-  return std::string("cannot load the CUPS module: there is no ") + kCupsModuleName + " in " +
+  return std::string("cannot load the CUPS module: there is no ") + cups_abi::kModuleName + " in " +
          where + "; make builds it beside the program, make install installs it";
 }
 
@@ -43,24 +48,25 @@ CupsModule loadModule() {
   std::string path;
   for (const auto& folder : folders) {
     std::error_code error;
-    if (std::filesystem::exists(folder / kCupsModuleName, error)) {
-      path = folder / kCupsModuleName;
+    if (std::filesystem::exists(folder / cups_abi::kModuleName, error)) {
+      path = folder / cups_abi::kModuleName;
       break;
     }
   }
-  if (path.empty()) return {nullptr, nullptr, missingModule(folders)};
+  if (path.empty()) return notLoaded(missingModule(folders));
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   // Found but not loadable, e.g. for a library it needs: dlerror names it.
-  if (!handle) return {nullptr, nullptr, "cannot load the CUPS module: " + std::string(dlerror())};
+  if (!handle) return notLoaded("cannot load the CUPS module: " + std::string(dlerror()));
   CupsModule module;
-  module.makePort = reinterpret_cast<CupsMakePortEntry>(dlsym(handle, kCupsMakePortSymbol));
+  module.makePort =
+      reinterpret_cast<cups_abi::MakePortEntry>(dlsym(handle, cups_abi::kMakePortSymbol));
   module.listPrinters =
-      reinterpret_cast<CupsListPrintersEntry>(dlsym(handle, kCupsListPrintersSymbol));
-  const auto keepNames = reinterpret_cast<CupsKeepNamesEntry>(dlsym(handle, kCupsKeepNamesSymbol));
+      reinterpret_cast<cups_abi::ListPrintersEntry>(dlsym(handle, cups_abi::kListPrintersSymbol));
+  const auto keepNames =
+      reinterpret_cast<cups_abi::KeepNamesEntry>(dlsym(handle, cups_abi::kKeepNamesSymbol));
   if (!module.makePort || !module.listPrinters || !keepNames)
-    module.error = "the CUPS module " + path + " lacks its entry points";
-  else
-    keepNames(&os::keptNames());
+    return notLoaded("the CUPS module " + path + " lacks its entry points");
+  keepNames(&os::keptNames());
   return module;
 }
 
@@ -75,17 +81,17 @@ const CupsModule& cupsModule() {
 PortChoice makeCupsPort(CupsDocument document, const std::string& queue,
                         const std::string& renderer, std::chrono::milliseconds deadline) {
   const CupsModule& module = cupsModule();
-  if (!module.error.empty()) return {nullptr, module.error};
+  if (!module.loaded.ok()) return {nullptr, module.loaded};
   return {
       std::unique_ptr<PortBase>(module.makePort(document == CupsDocument::kPdf ? 1 : 0,
                                                 queue.c_str(), renderer.c_str(), deadline.count())),
-      ""};
+      {}};
 }
 
 int listPrintersThroughModule(std::FILE* out, std::FILE* errors) {
   const CupsModule& module = cupsModule();
-  if (!module.error.empty()) {
-    std::fprintf(errors, "cdinsert: %s\n", module.error.c_str());
+  if (!module.loaded.ok()) {
+    std::fprintf(errors, "cdinsert: %s\n", module.loaded.reason().c_str());
     return 1;
   }
   return module.listPrinters(out, errors);

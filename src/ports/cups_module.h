@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ports/cups_module_entry.h"
+#include "ports/cups_forms.h"
 #include "ports/printer_ports.h"
 
 namespace cdinsert::ports {

@@ -2,12 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 
 #include "os/signals.h"
 
@@ -25,35 +25,6 @@ constexpr std::size_t kMostWakeFds = 4;
 int remainingMs(PortClock::time_point end) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - PortClock::now());
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
-}
-
-// Takes back a signal that one write raised, unless it was pending before.
-void takeBack(int number, const sigset_t& pendingBefore) {
-  if (sigismember(&pendingBefore, number) == 1) return;
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, number);
-  const timespec noWait{};
-  while (sigtimedwait(&one, nullptr, &noWait) < 0 && errno == EINTR) {
-  }
-}
-
-ssize_t writeWithoutSignals(int fd, const void* data, std::size_t size) {
-  // Both signals are blocked for the write, and one it raised is taken back,
-  // so the port is safe whatever the program's dispositions for them.
-  sigset_t blocked, previous, pending;
-  sigemptyset(&blocked);
-  sigaddset(&blocked, SIGPIPE);
-  sigaddset(&blocked, SIGXFSZ);
-  pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-  sigpending(&pending);
-  const ssize_t written = write(fd, data, size);
-  const int error = errno;
-  if (written < 0 && error == EPIPE) takeBack(SIGPIPE, pending);
-  if (written < 0 && error == EFBIG) takeBack(SIGXFSZ, pending);
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  errno = error;
-  return written;
 }
 
 }  // namespace
@@ -91,7 +62,7 @@ os::Outcome PortWait::waitFor(int fd, short events, PortClock::time_point end) {
 }
 
 Writer pipeWriter() {
-  if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return writeWithoutSignals;
+  if (!os::isIgnored(SIGPIPE) || !os::isIgnored(SIGXFSZ)) return os::writeWithoutSignals;
   return [](int fd, const void* data, std::size_t size) { return write(fd, data, size); };
 }
 
@@ -118,15 +89,16 @@ os::Outcome writeAll(int fd, std::span<const uint8_t> bytes, PortWait& wait, Wri
   return {};
 }
 
-os::Outcome writeByteWhenReady(int fd, uint8_t byte, PortWait& wait, Writer writer) {
-  for (;;) {
+os::Outcome writeWhenReady(int fd, std::span<const uint8_t> bytes, PortWait& wait, Writer writer) {
+  while (!bytes.empty()) {
     if (os::Outcome ready = wait.until(fd, POLLOUT); !ready.ok()) return ready;
-    // Room for one byte (or an error, which the write tells): a blocking
-    // write of it returns at once.
-    const ssize_t written = writer(fd, &byte, 1);
-    if (written == 1) return {};
+    // Room for PIPE_BUF bytes at least (or an error, which the write
+    // tells): a blocking write of no more returns at once.
+    const ssize_t written = writer(fd, bytes.data(), std::min<std::size_t>(bytes.size(), PIPE_BUF));
+    if (written > 0) bytes = bytes.subspan(static_cast<std::size_t>(written));
     if (written < 0 && errno != EINTR && errno != EAGAIN) return os::Outcome::systemError(errno);
   }
+  return {};
 }
 
 os::Outcome makeNonBlocking(int fd) {

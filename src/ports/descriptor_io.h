@@ -53,10 +53,11 @@ os::Outcome writeAll(int fd, std::span<const uint8_t> bytes, PortWait& wait, Wri
 inline os::Outcome writeByte(int fd, uint8_t byte, PortWait& wait, Writer writer) {
   return writeAll(fd, {&byte, 1}, wait, writer);
 }
-// Writes one byte through a descriptor shared with whoever started the
-// program, whose flags stay as they are (it may block): first waits within
-// `wait` until it can take a byte, then writes it.
-os::Outcome writeByteWhenReady(int fd, uint8_t byte, PortWait& wait, Writer writer);
+// Writes `bytes` through a descriptor shared with whoever started the
+// program, whose flags stay as they are (it may block): each time waits
+// within `wait` until it can take bytes, then writes no more than a pipe
+// then takes without blocking (PIPE_BUF).
+os::Outcome writeWhenReady(int fd, std::span<const uint8_t> bytes, PortWait& wait, Writer writer);
 
 // Sets O_NONBLOCK.
 os::Outcome makeNonBlocking(int fd);

@@ -9,6 +9,7 @@ namespace {
 // A port's name and reasons come from the user's setting and from other
 // programs: never raw control bytes on the terminal.
 constexpr std::size_t kLongestText = 1024;
+constexpr uint8_t kFormFeed = 0x0c, kLineFeed = 0x0a;
 
 }  // namespace
 
@@ -17,12 +18,14 @@ PortBase::PortBase(std::string name, std::chrono::milliseconds timeOut)
 
 uint8_t PortBase::sendByte(uint8_t byte) {
   if (failedStatus_ != 0) return failedStatus_;
+  if (pieceWriter_) return gather(byte);
   startWait();
   return deliver(byte);
 }
 
 uint8_t PortBase::endJob() {
   if (failedStatus_ != 0) return failedStatus_;
+  if (const uint8_t status = handOver(); status != kStatusReady) return status;
   startWait();
   const uint8_t status = completeJob();
   complete_ = failedStatus_ == 0;
@@ -32,12 +35,39 @@ uint8_t PortBase::endJob() {
 std::string PortBase::finish() {
   if (finished_) return "";
   finished_ = true;
+  // What a job that never completed left in a piece goes with it.
+  std::vector<uint8_t>().swap(piece_);
   release(complete_);
   return complete_ ? deliveredLine() : "";
 }
 
 void PortBase::startWait() {
   wait_ = PortWait(PortClock::now() + timeOut_, interrupt_);
+}
+
+uint8_t PortBase::takeInPieces(uint8_t byte, PieceWriter writer) {
+  pieceWriter_ = std::move(writer);
+  piece_.reserve(kPieceSize);
+  return gather(byte);
+}
+
+// Where the output gets the bytes as they go, a page's form feed and the
+// line end after it close the piece: an insert ends so.
+uint8_t PortBase::gather(uint8_t byte) {
+  piece_.push_back(byte);
+  const bool pageEnded = pageEnding_ && byte == kLineFeed;
+  if (byte == kFormFeed) pageEnding_ = true;
+  if (pageEnded) pageEnding_ = false;
+  if (piece_.size() < kPieceSize && !(pageEnded && !holdsBytes())) return kStatusReady;
+  return handOver();
+}
+
+uint8_t PortBase::handOver() {
+  if (piece_.empty()) return kStatusReady;
+  startWait();
+  const uint8_t status = pieceWriter_(piece_);
+  piece_.clear();
+  return status;
 }
 
 uint8_t PortBase::writeByteTo(int fd, uint8_t byte, Writer writer, std::string_view late) {

@@ -1,8 +1,12 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/outcome.h"
 #include "ports/descriptor_io.h"
@@ -15,14 +19,22 @@ namespace cdinsert::ports {
 // end of the job counts as the last byte's wait.
 inline constexpr std::chrono::milliseconds kPortTimeOut{20'000};
 
+// The most a port whose status never depends on the byte gathers before it
+// hands the bytes over.
+inline constexpr std::size_t kPieceSize = 64 * 1024;
+
 // A printer port of this platform, and what every port shares: its name;
 // the one deadline of the byte being offered, with the break watch; the
 // delivery of a byte through a descriptor; once a byte has failed, the
 // failure, which every later byte answers again without touching the
-// printer; and the end of the port, which lets go of a job that never
-// completed. Beyond what the channel needs, main gives the port its break
-// watch and tells the user, after the terminal is restored, what became of
-// the job.
+// printer; the bytes gathered in pieces for a port whose status never
+// depends on the byte (a file, a pipe, the renderer), handed over when a
+// piece is full and at the end of the job, and, where they reach the
+// output as they go, at the end of each page too, so that an insert
+// counted as sent has been handed over; and the end of the port, which
+// lets go of a job that never completed (with any piece it still holds). Beyond what the channel
+// needs, main gives the port its break watch and tells the user, after the terminal is restored,
+// what became of the job.
 class PortBase : public PrinterPort {
  public:
   ~PortBase() override = default;
@@ -51,7 +63,8 @@ class PortBase : public PrinterPort {
   PortBase(std::string name, std::chrono::milliseconds timeOut);
 
   // Hands one byte to the printer; returns its status, through fail() when
-  // the byte was not taken.
+  // the byte was not taken. A port that takes the stream in pieces opens
+  // its output here, at the first byte, and passes it on to takeInPieces().
   virtual uint8_t deliver(uint8_t byte) = 0;
   // Finishes the job once its last byte has been delivered; returns its
   // status as deliver() does. A port that holds nothing has nothing to do.
@@ -73,6 +86,12 @@ class PortBase : public PrinterPort {
   std::chrono::milliseconds timeOut() const { return timeOut_; }
   // Whether a break is pending now, without waiting.
   bool breakAsked() { return interrupt_ != nullptr && interrupt_->breakRequested(); }
+  // Hands one piece of the stream over; answers as deliver() does.
+  using PieceWriter = std::function<uint8_t(std::span<const uint8_t> piece)>;
+  // From this byte on the stream is gathered in pieces for `writer`;
+  // answers for `byte` as for every byte gathered: taken, unless its piece
+  // was handed over and not taken.
+  uint8_t takeInPieces(uint8_t byte, PieceWriter writer);
   // Writes `byte` to `fd` within the byte's deadline. `late` says what took
   // nothing when the deadline passes, e.g. "printer not ready".
   uint8_t writeByteTo(int fd, uint8_t byte, Writer writer, std::string_view late);
@@ -87,6 +106,8 @@ class PortBase : public PrinterPort {
 
  private:
   void startWait();
+  uint8_t gather(uint8_t byte);
+  uint8_t handOver();
 
   std::string name_;
   std::chrono::milliseconds timeOut_;
@@ -96,6 +117,9 @@ class PortBase : public PrinterPort {
   std::string reason_;
   bool complete_ = false;
   bool finished_ = false;
+  PieceWriter pieceWriter_;  // set once the stream is taken in pieces
+  std::vector<uint8_t> piece_;
+  bool pageEnding_ = false;  // a form feed came, and the line end after it is awaited
 };
 
 }  // namespace cdinsert::ports

@@ -3,16 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "os/outcome.h"
 #include "ports/port_base.h"
 
 namespace cdinsert::ports {
 
-// The forms of the CDINSERT_PRINTER setting live in one table, which the
-// chooser and these texts read; a new port is one more row there.
+// The ports the forms of the CDINSERT_PRINTER setting make; the forms are
+// the table of printer_forms.h, which the chooser and these texts read.
 
+// A port made, or the setting refused: then `outcome` is a failure whose
+// reason is the one line that says why.
 struct PortChoice {
-  std::unique_ptr<PortBase> port;  // null when the setting is refused
-  std::string error;               // then: one line saying why
+  std::unique_ptr<PortBase> port;
+  os::Outcome outcome;
 };
 
 // Reads the CDINSERT_PRINTER setting (null or empty: the default device), or
@@ -22,6 +25,10 @@ struct PortChoice {
 // form, also when CDINSERT_CUPS_DEADLINE is set to anything but a number of
 // seconds above 0 (at most a day).
 PortChoice choosePrinterPort(const char* setting, std::string_view option = {});
+
+// The port of `-o PATH`: the form whose file names end as PATH does (the
+// virtual printer's .pdf and .png), else the raw stream to the file.
+PortChoice chooseOutputPort(const std::string& path);
 
 // The raw stream on the descriptor `fd` (`-o -`: standard output, not a
 // terminal), each byte written as it comes.

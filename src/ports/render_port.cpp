@@ -2,11 +2,11 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cerrno>
 #include <optional>
 
 #include "os/message_text.h"
 #include "os/system_paths.h"
+#include "ports/printer_forms.h"
 
 namespace cdinsert::ports {
 
@@ -15,8 +15,9 @@ namespace {
 constexpr const char* kRendererName = "cdinsert-render";
 constexpr std::size_t kLongestPath = 1024;
 
-const char* prefixOf(RenderFormat format) {
-  return format == RenderFormat::kPdf ? "pdf:" : "png:";
+std::string prefixOf(RenderFormat format) {
+  return std::string(
+      printerForm(format == RenderFormat::kPdf ? FormPort::kPdf : FormPort::kPng).prefix);
 }
 
 const char* flagOf(RenderFormat format) {
@@ -35,25 +36,17 @@ std::string findRenderer() {
 
 RenderPort::RenderPort(RenderFormat format, std::string outputPath, std::string renderer,
                        std::chrono::milliseconds timeOut)
-    : PortBase(prefixOf(format) + outputPath, timeOut),
+    : RenderingPort(prefixOf(format) + outputPath, std::move(renderer), timeOut),
       format_(format),
-      outputPath_(std::move(outputPath)),
-      renderer_(std::move(renderer)) {}
+      outputPath_(std::move(outputPath)) {}
 
+// The renderer starts at the first byte, and takes the stream in pieces.
 uint8_t RenderPort::deliver(uint8_t byte) {
-  if (!process_.started()) {
-    if (const uint8_t status = startRenderer(); status != kStatusReady) return status;
-  }
-  const os::Outcome written = writeByte(process_.input(), byte, byteWait(), writer_);
-  if (written.error() == EPIPE) {
-    // The renderer has gone: how it ended says more than the broken pipe.
-    const uint8_t status = awaitRenderer();
-    return status == kStatusReady ? failWithError(kStatusIoError, EPIPE) : status;
-  }
-  return written.ok() ? kStatusReady : failWait(written, "renderer took no byte");
+  if (const uint8_t status = start(); status != kStatusReady) return status;
+  return takeInPieces(byte, [this](std::span<const uint8_t> piece) { return feedRenderer(piece); });
 }
 
-uint8_t RenderPort::startRenderer() {
+uint8_t RenderPort::start() {
   struct stat found {};
   if (stat(outputPath_.c_str(), &found) == 0) {
     outputFound_ = true;
@@ -63,47 +56,32 @@ uint8_t RenderPort::startRenderer() {
   // The renderer's own standard output stands for the descriptor named.
   const std::optional<int> own = os::ownDescriptor(outputPath_);
   const std::string path = own ? "-" : outputPath_;
-  const os::Outcome started =
-      process_.start(renderer_, {flagOf(format_), "-o", path}, own.value_or(-1));
-  if (!started.ok()) return fail(kStatusIoError, started.reason());
-  writer_ = pipeWriter();
-  return kStatusReady;
+  return startRenderer({flagOf(format_), "-o", path}, own.value_or(-1));
 }
 
 uint8_t RenderPort::completeJob() {
   return awaitRenderer();
 }
 
-uint8_t RenderPort::awaitRenderer() {
-  const os::Outcome exit = process_.awaitExit(byteWait());
-  if (exit.kind() == os::Outcome::Kind::kBreak || exit.kind() == os::Outcome::Kind::kTimedOut) {
-    // Still running, it may have put the file in place a moment before:
-    // stopped, it changes nothing more, and the file tells which way it went.
-    process_.stop();
-    if (process_.exitedCleanly() || outputReplaced()) return kStatusReady;
-  }
-  if (!exit.ok()) return failWait(exit, "renderer did not finish");
-  lastFile_ = process_.lastFile();
-  return kStatusReady;
-}
-
-bool RenderPort::outputReplaced() const {
+bool RenderPort::jobDoneAnyway() const {
   struct stat now {};
   if (stat(outputPath_.c_str(), &now) != 0) return false;
   return !outputFound_ || now.st_dev != outputDevice_ || now.st_ino != outputInode_;
 }
 
 void RenderPort::release(bool) {
-  process_.stop();
+  stopRenderer();
 }
 
-// A PNG job of several sheets names its first file and its last.
+// A PNG job of several sheets names its first file and its last: sheets,
+// not inserts, since an insert with its front card takes two.
 std::string RenderPort::deliveredLine() const {
   const std::string first = os::printable(outputPath_, kLongestPath);
-  if (lastFile_.empty() || lastFile_ == outputPath_)
+  const std::string& lastFile = renderersLastFile();
+  if (lastFile.empty() || lastFile == outputPath_)
     return "cdinsert: the insert is in " + first +
            "; print it at actual size (100 %), not \"fit to page\"";
-  return "cdinsert: the inserts are in " + first + " to " + os::printable(lastFile_, kLongestPath) +
+  return "cdinsert: the sheets are in " + first + " to " + os::printable(lastFile, kLongestPath) +
          "; print them at actual size (100 %), not \"fit to page\"";
 }
 

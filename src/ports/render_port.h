@@ -3,8 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "ports/port_base.h"
-#include "ports/renderer_process.h"
+#include "ports/rendering_port.h"
 
 namespace cdinsert::ports {
 
@@ -13,7 +12,7 @@ enum class RenderFormat { kPdf, kPng };
 // Where the renderer is: beside the running executable, else on PATH.
 std::string findRenderer();
 
-// The virtual printer: the stream piped into the renderer, which writes the
+// The virtual printer: the stream piped into the renderer in pieces, which writes the
 // pages to a PDF or PNG file (or, for a path that names one of the
 // program's own descriptors, through that descriptor). The renderer starts
 // at the first byte, so a run that never prints starts nothing and writes
@@ -22,7 +21,7 @@ std::string findRenderer();
 // that it writes nothing. A break or the deadline during that wait stops it
 // too, and then the answer is what really happened: the file in place is a
 // job done, an earlier file kept is a job cut short.
-class RenderPort final : public PortBase {
+class RenderPort final : public RenderingPort {
  public:
   RenderPort(RenderFormat format, std::string outputPath, std::string renderer,
              std::chrono::milliseconds timeOut = kPortTimeOut);
@@ -33,18 +32,12 @@ class RenderPort final : public PortBase {
   uint8_t completeJob() override;
   void release(bool complete) override;
   std::string deliveredLine() const override;
-  uint8_t startRenderer();
-  // The renderer's input is closed: its exit, and how it went, is the answer.
-  uint8_t awaitRenderer();
+  uint8_t start();
   // Whether the output file is no longer the one found at the start.
-  bool outputReplaced() const;
+  bool jobDoneAnyway() const override;
 
   RenderFormat format_;
   std::string outputPath_;
-  std::string renderer_;
-  RendererProcess process_;
-  Writer writer_ = nullptr;  // chosen when the renderer starts
-  std::string lastFile_;     // as the renderer told it
   // The output file found at the start, to tell whether it was replaced.
   bool outputFound_ = false;
   dev_t outputDevice_ = 0;

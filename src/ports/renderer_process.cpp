@@ -82,8 +82,8 @@ void setCleanSignals(posix_spawnattr_t& attributes) {
 }
 
 // Starts words[0] with the arguments that follow, without a shell; a name
-// without a '/' is looked up on PATH. Returns 0 or the errno.
-int spawn(std::vector<std::string>& words, const ChildFiles& files, pid_t& pid) {
+// without a '/' is looked up on PATH: done, or the system's failure.
+os::Outcome spawn(std::vector<std::string>& words, const ChildFiles& files, pid_t& pid) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
@@ -98,8 +98,9 @@ int spawn(std::vector<std::string>& words, const ChildFiles& files, pid_t& pid) 
                                                            &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (result != 0) pid = -1;
-  return result;
+  if (result == 0) return {};
+  pid = -1;
+  return os::Outcome::systemError(result);
 }
 
 std::string exitText(int status) {
@@ -112,8 +113,9 @@ std::string exitText(int status) {
 
 os::Outcome RendererProcess::start(const std::string& program,
                                    const std::vector<std::string>& arguments, int output) {
-  const auto failed = [&](int error) {
-    return os::Outcome::systemError(error).within("cannot start " + program);
+  const std::string context = "cannot start " + program;
+  const auto failed = [&context](int error) {
+    return os::Outcome::systemError(error).within(context);
   };
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) < 0) return failed(errno);
@@ -140,7 +142,8 @@ os::Outcome RendererProcess::start(const std::string& program,
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.insert(words.end(), {"--complete-fd", std::to_string(kCompleteFd)});
   const ChildFiles files{readEnd.get(), outputCopy.get(), errors.get(), renderersEnd.get()};
-  if (const int error = spawn(words, files, pid_); error != 0) return failed(error);
+  if (const os::Outcome spawned = spawn(words, files, pid_); !spawned.ok())
+    return spawned.within(context);
   input_ = std::move(writeEnd);
   complete_ = std::move(complete);
   errors_ = std::move(errors);

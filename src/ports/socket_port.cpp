@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ports/printer_forms.h"
+
 namespace cdinsert::ports {
 
 namespace {
@@ -81,7 +83,8 @@ os::Outcome readAnswer(int fd, uint8_t& answer, PortWait& wait) {
 }  // namespace
 
 SocketPort::SocketPort(std::string path, std::chrono::milliseconds timeOut)
-    : PortBase("unix:" + path, timeOut), path_(std::move(path)) {}
+    : PortBase(std::string(printerForm(FormPort::kSocket).prefix) + path, timeOut),
+      path_(std::move(path)) {}
 
 void SocketPort::release(bool) {
   socket_.reset();

@@ -1,5 +1,7 @@
 #include "print/cover_rows.h"
 
+#include <algorithm>
+
 namespace cdinsert {
 
 namespace {
@@ -43,6 +45,13 @@ std::string buildTitleRow(std::string_view titleText, int titleSpaces) {
 
 std::string buildBodyRow(std::string_view text, Layout layout) {
   const int length = static_cast<int>(text.size());
+  if (layout == Layout::kTwoColumns) {
+    std::string elite(kEliteOn);
+    elite += text;
+    elite.append(kTwoColumnBytes - std::min(text.size(), kTwoColumnBytes), ' ');
+    elite += kPicaOn;
+    return framed(elite, 0);
+  }
   if (layout == Layout::kNormalWidth) return framed(text, kFrameInterior - length);
   return framedLargeType(text, kFrameInterior - 2 * length);
 }

@@ -16,29 +16,52 @@ struct BodyEntry {
   bool operator==(const BodyEntry&) const = default;
 };
 
-// One insert as every front end hands it to the print pipeline.
+// The texts of the case's front card, in code page 437, at most
+// kLongestFrontText bytes each: the disc's title and its performer (empty
+// for none).
+struct FrontText {
+  std::string title;
+  std::string performer;
+  bool operator==(const FrontText&) const = default;
+};
+
+// One insert as every front end hands it to the print pipeline: its tray
+// card and, when asked for, its front card.
 struct Insert {
   PrintQuality quality = PrintQuality::kNearLetterQuality;
   std::string title;  // the spine title, in code page 437
   std::vector<BodyEntry> entries;
+  std::optional<FrontText> front;
 };
 
 // The card: 29 body rows; a row holds 22 bytes in large type and 44 at
-// normal width. A title prints in large type up to 22 bytes, at normal
-// width up to 44, and not at all when longer.
+// normal width, or two columns of 26 in elite type (the 54 elite cells
+// inside the frame: 26, two spaces, 26), so that a card holds 58 rows. A
+// title prints in large type up to 22 bytes, at normal width up to 44, and
+// not at all when longer.
 inline constexpr std::size_t kBodyRows = 29;
 inline constexpr std::size_t kLargeTypeBytes = 22;
 inline constexpr std::size_t kNormalWidthBytes = 44;
+inline constexpr std::size_t kColumnBytes = 26;
+inline constexpr std::size_t kColumnGap = 2;
+inline constexpr std::size_t kTwoColumnBytes = 2 * kColumnBytes + kColumnGap;
+inline constexpr std::size_t kTwoColumnRows = 2 * kBodyRows;
 inline constexpr std::size_t kLongestLargeTitle = 22;
 inline constexpr std::size_t kLongestTitle = 44;
+// The front card: its title prints in large type up to 28 bytes, at elite
+// width up to 56, and so may its performer.
+inline constexpr std::size_t kLongestFrontLargeTitle = 28;
+inline constexpr std::size_t kLongestFrontText = 56;
 
-// How the body of one insert prints: every row in large type, or every row
-// at normal width, so that a list keeps one look.
-enum class Layout { kLargeType, kNormalWidth };
+// How the body of one insert prints: every row in large type, every row at
+// normal width, or every row two columns of elite type, so that a list
+// keeps one look.
+enum class Layout { kLargeType, kNormalWidth, kTwoColumns };
 
 // An insert laid out on the card: the spaces after its title inside the
 // frame, its body's layout and the text of each of the 29 body rows (empty
-// where the body has ended).
+// where the body has ended; in two columns, the left column's row padded
+// to 26 bytes, two spaces and the right column's row).
 struct InsertLayout {
   int titleSpaces = 0;
   Layout layout = Layout::kLargeType;
@@ -48,9 +71,14 @@ struct InsertLayout {
 // The layout rule: the first layout that holds every entry. Large type when
 // every entry fits 22 bytes and there are at most 29; otherwise normal
 // width, each entry wrapped at 44 bytes (wrapEntry), when that makes at most
-// 29 rows. An insert that no layout holds is refused (errors::Refusal) with
-// what it needs: "32 rows for 32 tracks; a card has 29", or its title's
-// length when that is too long to print.
+// 29 rows; otherwise two columns, each entry wrapped at 26 bytes, filling
+// the left column's 29 rows and then the right one's, an entry's rows never
+// split between them (fillTwoColumns). An insert that no layout holds is
+// refused (errors::Refusal) with what it needs: "70 rows for 60 lines; a
+// card holds 58" (each entry one line of the card's list; the rows left
+// empty at the foot of the left column counted), an entry taller than a
+// column ("line 3: 35 rows; a column holds 29"), or its title's length when
+// that is too long to print.
 InsertLayout layOut(const Insert& insert);
 
 // The title's width rule: the spaces after a title of `length` bytes inside

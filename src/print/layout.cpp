@@ -4,6 +4,7 @@
 
 #include "errors/refusal.h"
 #include "os/message_text.h"
+#include "print/column_fill.h"
 #include "print/cover_rows.h"
 #include "print/insert.h"
 
@@ -40,6 +41,37 @@ std::vector<std::string> normalWidthRowsOf(const std::vector<BodyEntry>& entries
   return rows;
 }
 
+// Two columns: a row of each side by side, the left padded to its width.
+std::vector<std::string> twoColumnRowsOf(const TwoColumns& columns) {
+  std::vector<std::string> rows;
+  for (std::size_t k = 0; k < kBodyRows; ++k) {
+    std::string row = k < columns.left.size() ? columns.left[k] : "";
+    if (k >= columns.right.size()) {
+      rows.push_back(std::move(row));
+      continue;
+    }
+    row.resize(kColumnBytes + kColumnGap, ' ');
+    rows.push_back(row + columns.right[k]);
+  }
+  return rows;
+}
+
+// The third layout, or its refusal: what two columns cannot hold.
+std::vector<std::string> twoColumnRows(const std::vector<BodyEntry>& entries) {
+  std::vector<std::vector<std::string>> wrapped;
+  for (const BodyEntry& entry : entries) wrapped.push_back(wrapEntry(entry.text, kColumnBytes));
+  const ColumnFill fill = fillTwoColumns(wrapped, kBodyRows);
+  if (fill.columns) return twoColumnRowsOf(*fill.columns);
+  // Each entry, a track or a cover line, is one line of the card's list.
+  if (fill.tooTall)
+    throw errors::Refusal("line " + std::to_string(*fill.tooTall + 1) + ": " +
+                          os::counted(wrapped[*fill.tooTall].size(), "row") + "; a column holds " +
+                          std::to_string(kBodyRows));
+  throw errors::Refusal(os::counted(fill.rowsNeeded, "row") + " for " +
+                        os::counted(entries.size(), "line") + "; a card holds " +
+                        std::to_string(kTwoColumnRows));
+}
+
 }  // namespace
 
 std::optional<int> titleSpacesFor(std::size_t length) {
@@ -58,9 +90,7 @@ InsertLayout layOut(const Insert& insert) {
   const std::size_t rows = normalWidthRows(insert.entries);
   if (rows <= kBodyRows)
     return {*titleSpaces, Layout::kNormalWidth, normalWidthRowsOf(insert.entries)};
-  throw errors::Refusal(os::counted(rows, "row") + " for " +
-                        os::counted(insert.entries.size(), "track") + "; a card has " +
-                        std::to_string(kBodyRows));
+  return {*titleSpaces, Layout::kTwoColumns, twoColumnRows(insert.entries)};
 }
 
 }  // namespace cdinsert

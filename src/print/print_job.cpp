@@ -1,6 +1,7 @@
 #include "print/print_job.h"
 
 #include "print/cover_rows.h"
+#include "print/front_card.h"
 
 namespace cdinsert {
 
@@ -8,13 +9,6 @@ namespace {
 
 constexpr std::string_view kSelectNlq = "\x1bx\x01";
 constexpr std::string_view kDoubleStrike = "\x1bG";
-constexpr std::string_view kEighthInchSpacing =
-    "\x1b"
-    "0";
-constexpr std::string_view kSixthInchSpacing =
-    "\x1b"
-    "2";
-constexpr std::string_view kFormFeed = "\x0c";
 
 // A control code goes out one byte per send.
 void sendCode(PrinterChannel& printer, std::string_view code) {
@@ -63,6 +57,17 @@ void printCover(PrinterChannel& printer, PrintWatch& watch, const Insert& insert
   sendLine(printer, kFoldLine);
   sendLine(printer, titleRow);
   sendLine(printer, kBottomCutLine);
+  sendCodeLine(printer, kSixthInchSpacing);
+  sendCodeLine(printer, kFormFeed);
+}
+
+void printFrontCard(PrinterChannel& printer, const FrontText& front) {
+  sendCode(printer, kEighthInchSpacing);
+  sendCodeLine(printer, kEliteOn);
+  sendLine(printer, kFrontTopLine);
+  for (int k = 1; k <= kFrontRows; ++k) sendLine(printer, buildFrontRow(front, k));
+  sendLine(printer, kFrontBottomLine);
+  sendCode(printer, kPicaOn);
   sendCodeLine(printer, kSixthInchSpacing);
   sendCodeLine(printer, kFormFeed);
 }

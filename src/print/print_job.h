@@ -14,4 +14,9 @@ void sendPrinterSetup(PrinterChannel& printer, PrintQuality quality);
 // before anything is sent.
 void printCover(PrinterChannel& printer, PrintWatch& watch, const Insert& insert);
 
+// The front card of `front`, on a page of its own: elite type and 1/8-inch
+// spacing for the whole card, then pica and 1/6 inch again, as the tray
+// card leaves the printer.
+void printFrontCard(PrinterChannel& printer, const FrontText& front);
+
 }  // namespace cdinsert

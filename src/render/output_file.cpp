@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
-
+#include "os/write_all.h"
 #include "render/render_error.h"
 
 namespace cdinsert::render {
@@ -53,13 +51,8 @@ void OutputFile::commit() {
 }
 
 void OutputFile::writeAll(int fd, const unsigned char* data, size_t length) const {
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) fail(std::strerror(errno));
-    data += written;
-    length -= static_cast<size_t>(written);
-  }
+  if (const os::Outcome written = os::writeAll(fd, data, length); !written.ok())
+    fail(written.reason());
 }
 
 cairo_status_t OutputFile::cairoWrite(void* file, const unsigned char* data, unsigned int length) {

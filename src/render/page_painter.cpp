@@ -7,8 +7,9 @@
 
 #include "cp437/cp437.h"
 #include "render/cell_graphics.h"
-#include "render/paper.h"
 #include "render/render_error.h"
+#include "render/sheet_margins.h"
+#include "render/stroke_runs.h"
 
 namespace cdinsert::render {
 
@@ -146,7 +147,8 @@ void paintPage(cairo_t* cr, const escp::Page& page, const Typeface& typeface) {
   for (auto& [look, run] : text) run.show();
   // One fill for all strokes, so that where they meet no seam shows.
   cairo_new_path(cr);
-  for (const Rect& r : strokes) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  for (const Rect& r : joinedStrokes(std::move(strokes)))
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
   cairo_fill(cr);
   if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
     throw RenderError(cairo_status_to_string(cairo_status(cr)));

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "escp/page.h"
-#include "render/paper.h"
+#include "render/sheet_margins.h"
 #include "render/typeface.h"
 
 namespace cdinsert::render {

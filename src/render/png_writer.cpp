@@ -1,5 +1,6 @@
 #include <cmath>
 #include <deque>
+#include <optional>
 
 #include "render/cairo_owned.h"
 #include "render/output_file.h"
@@ -33,12 +34,8 @@ class PngWriter : public PageWriter {
       throw RenderError("a PNG on standard output holds one sheet; give -o to write them all");
     }
     OutputFile& file = files_.emplace_back(path_.empty() ? path_ : numberedPath(path_, sheet));
-    // One byte a pixel: the ink's coverage, written as grayscale.
-    const CairoOwned<cairo_surface_t, cairo_surface_destroy> ink{
-        cairo_image_surface_create(CAIRO_FORMAT_A8, pixels(paper_.width), pixels(paper_.height))};
-    check(cairo_surface_status(ink.p));
-    paint(ink.p, page);
-    writeGrayscalePng(ink.p, kDotsPerInch, file);
+    paint(sheetSurface(), page);
+    writeGrayscalePng(sheetSurface(), kDotsPerInch, file);
     // Written whole and closed; a temporary, by name, until commit().
     file.close();
   }
@@ -50,6 +47,18 @@ class PngWriter : public PageWriter {
   }
 
  private:
+  // One byte a pixel: the ink's coverage, written as grayscale. One
+  // surface for every sheet, which the encoder leaves blank: a job of many
+  // sheets needs the memory of one, and its pages are touched only once.
+  cairo_surface_t* sheetSurface() {
+    if (!ink_) {
+      ink_.emplace(
+          cairo_image_surface_create(CAIRO_FORMAT_A8, pixels(paper_.width), pixels(paper_.height)));
+      check(cairo_surface_status(ink_->p));
+    }
+    return ink_->p;
+  }
+
   void paint(cairo_surface_t* ink, const escp::Page& page) {
     const CairoOwned<cairo_t, cairo_destroy> cr{cairo_create(ink)};
     cairo_scale(cr.p, kDotsPerInch / 72, kDotsPerInch / 72);
@@ -60,6 +69,7 @@ class PngWriter : public PageWriter {
   const Paper& paper_;
   const Typeface& typeface_;
   std::deque<OutputFile> files_;
+  std::optional<CairoOwned<cairo_surface_t, cairo_surface_destroy>> ink_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 // cdinsert-render: the virtual printer. Reads an ESC/P stream and writes the
 // sheets a 9-pin printer would print as PDF or PNG, at true scale.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,18 +12,21 @@
 
 #include "escp/interpreter.h"
 #include "os/signals.h"
-#include "render/command_line.h"
+#include "os/write_all.h"
 #include "render/output_file.h"
 #include "render/page_painter.h"
 #include "render/page_writer.h"
-#include "render/paper.h"
 #include "render/render_error.h"
+#include "render/render_options.h"
+#include "render/sheet_margins.h"
 #include "render/stream_input.h"
 #include "render/typeface.h"
 
 namespace {
 
 using namespace cdinsert;
+
+constexpr int kMappedBlock = 64 * 1024;
 
 void throwIfStopped(const render::StreamInput& input, const render::Options& options) {
   if (input.stopped()) {
@@ -46,10 +50,7 @@ bool confirmedWhole(int fd) {
 // which file was put in place last, so that it can name them all. The files
 // are in place: a writer that has gone changes nothing.
 void tellLastFile(int fd, const std::string& name) {
-  ssize_t written;
-  do {
-    written = write(fd, name.data(), name.size());
-  } while (written < 0 && errno == EINTR);
+  [[maybe_unused]] const os::Outcome told = os::writeAll(fd, name.data(), name.size());
 }
 
 // Every sheet is drawn into files that stay temporaries until the stream has
@@ -101,6 +102,11 @@ void run(const render::Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each sheet's encoder takes and gives back blocks of 64 kB (zlib's
+  // window and tables); from the heap, later small blocks would pin them
+  // there and a job of many sheets would grow by megabytes. Mapped, they
+  // go back whole: a job holds the memory of one sheet.
+  mallopt(M_MMAP_THRESHOLD, kMappedBlock);
   render::Command command;
   try {
     command = render::parseCommandLine(std::vector<std::string_view>(argv + 1, argv + argc));
@@ -113,9 +119,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // A closed output, or a file past its size limit, shows as a write error;
-  // whatever other signal ends the renderer (SIGKILL aside), the sheets'
+  // whatever other signal ends a rendering (SIGKILL aside), the sheets'
   // temporaries go first. The stop signals end the run in order instead.
-  const os::SignalHandling signals;
+  const bool rendering = !command.help && !command.version;
+  const os::SignalHandling signals(rendering ? os::SignalHandling::Scope::kWritesAndWayOut
+                                             : os::SignalHandling::Scope::kWritesOnly);
   int status = 1;
   try {
     run(command);

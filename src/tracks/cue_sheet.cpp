@@ -222,10 +222,6 @@ void addTrack(CueSheet& sheet, const NormalisedSheet& normalised, const Cd* cd, 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libcue.so\n";
 }
-// Standard error is the user's: no summary of the suppressions there.
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
 #endif
 
 CueSheet readCueSheet(std::string_view text, std::string_view name, std::size_t mostTracks,

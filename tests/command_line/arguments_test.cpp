@@ -26,6 +26,14 @@ TEST(Arguments, TakeEveryOptionInBothSpellings) {
   EXPECT_EQ(batch.options.output, "-");
   EXPECT_FALSE(batch.options.draft);
 
+  const ParsedArguments front = parse(
+      {"--tracks", "a.cue", "--front", "--front-title=Doolittle", "--front-performer", "Pixies"});
+  ASSERT_EQ(front.problem, "");
+  EXPECT_TRUE(front.options.front);
+  EXPECT_EQ(front.options.frontTitle, "Doolittle");
+  EXPECT_EQ(front.options.frontPerformer, "Pixies");
+  EXPECT_FALSE(parse({"--title", "a"}).options.front);
+
   const ParsedArguments empty = parse({"--title="});
   ASSERT_EQ(empty.problem, "");
   EXPECT_EQ(empty.options.title, "");
@@ -50,6 +58,11 @@ TEST(Arguments, SayWhatWasWrong) {
       {{"--preview=no", "--title", "a"}, "option '--preview' takes no value"},
       {{"--printers", "--title", "a"}, "option '--printers' stands alone"},
       {{"--line", "a"}, "--line needs --title"},
+      {{"--front=yes", "--title", "a"}, "option '--front' takes no value"},
+      {{"--title", "a", "--front-title", "b"}, "--front-title needs --front"},
+      {{"--from", "f.csv", "--front-performer", "b"}, "--front-performer needs --front"},
+      {{"--front", "--title", "a", "--front-title", "b", "--front-title", "c"},
+       "option '--front-title' given twice"},
       {{"--title", "a", "--encoding", "latin1"}, "--encoding needs --from or --tracks"},
       {{"--draft"}, "--title, --from or --tracks is needed"},
       {{"--preview"}, "--title, --from or --tracks is needed"},

@@ -13,9 +13,11 @@
 
 #include "ports/port_fixtures.h"
 #include "render/png_image.h"
+#include "render/sheet_measure.h"
 #include "support/byte_diff.h"
 #include "support/captured_run.h"
 #include "support/insert_stream.h"
+#include "support/long_lists.h"
 #include "support/program_run.h"
 #include "support/terminal_modes.h"
 
@@ -32,9 +34,10 @@ struct CommandLineTest : ::testing::Test {
     std::ofstream(dir.path(name), std::ios::binary) << text;
     return dir.path(name);
   }
-  CapturedRun run(std::vector<std::string> args, std::vector<std::string> env = {}) {
+  CapturedRun run(std::vector<std::string> args, std::vector<std::string> env = {},
+                  std::chrono::milliseconds timeout = kDeadline) {
     args.insert(args.begin(), kProgram);
-    return runWithoutTerminal(args, env);
+    return runWithoutTerminal(args, env, timeout);
   }
   // Runs through a shell, for a redirection: "$0" is the program, "$@" `args`.
   CapturedRun runShell(const std::string& script, std::vector<std::string> args) {
@@ -120,7 +123,7 @@ TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
 
   const CapturedRun png = run({"--from", csv, "-o", dir.path("page.png")});
   ASSERT_TRUE(exited(png, 0));
-  EXPECT_EQ(png.err, "cdinsert: the inserts are in " + dir.path("page.png") + " to " +
+  EXPECT_EQ(png.err, "cdinsert: the sheets are in " + dir.path("page.png") + " to " +
                          dir.path("page-3.png") +
                          "; print them at actual size (100 %), not \"fit to page\"\n");
   for (const char* page : {"page.png", "page-2.png", "page-3.png"})
@@ -189,12 +192,14 @@ const std::string kUsageLines =
     "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
     "                [--printer SPEC|-o FILE]\n"
-    "       (--preview in place of --printer or -o: the card as text, not printed)\n"
+    "       (--preview in place of --printer or -o: the card as text, not printed;\n"
+    "       --front with any of them: each insert's front card too)\n"
     "Try 'cdinsert --help'.\n";
 
-std::vector<std::string> thirtyLines() {
+// --title t and `count` times --line `line`.
+std::vector<std::string> linesOf(int count, const std::string& line) {
   std::vector<std::string> args = {"--title", "t"};
-  for (int k = 1; k <= 30; ++k) args.insert(args.end(), {"--line", std::to_string(k)});
+  for (int k = 1; k <= count; ++k) args.insert(args.end(), {"--line", line});
   return args;
 }
 
@@ -209,8 +214,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--line", std::string(45, 'l')},
                      "",
                      "cdinsert: --line 1: 45 bytes in code page 437, 44 at most\n" + kNothing},
-        BadInputCase{"ThirtiethLine", thirtyLines(), "",
-                     "cdinsert: --line 30: an insert has at most 29 lines\n" + kNothing},
+        BadInputCase{"FiftyNinthLine", linesOf(59, "x"), "",
+                     "cdinsert: --line 59: an insert has at most 58 lines\n" + kNothing},
+        // Each line of 27 bytes takes two rows, which never split.
+        BadInputCase{"MoreRowsThanTwoColumnsHold", linesOf(30, std::string(27, 'w')), "",
+                     "cdinsert: 62 rows for 30 lines; a card holds 58\n" + kNothing},
         BadInputCase{"LackingCharacter",
                      {"--title", "Mix \xe2\x82\xac"},
                      "",
@@ -234,17 +242,17 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
                      "character\n" +
                          kNothing},
-        BadInputCase{"ThirtyFirstColumn",
+        BadInputCase{"SixtiethColumn",
                      {"--from", "CSV"},
-                     "a" + std::string(29, ',') + ",d\n",
-                     "cdinsert: CSV: record 1 (line 1), column 31: an insert has at most 29 "
+                     "a" + std::string(58, ',') + ",d\n",
+                     "cdinsert: CSV: record 1 (line 1), column 60: an insert has at most 58 "
                      "lines\n" +
                          kNothing},
-        // Column 31 is empty: the one at fault is the 33rd.
+        // Column 60 is empty: the one at fault is the 62nd.
         BadInputCase{"FarColumn",
                      {"--from", "CSV"},
-                     "a" + std::string(32, ',') + "f\n",
-                     "cdinsert: CSV: record 1 (line 1), column 33: an insert has at most 29 "
+                     "a" + std::string(61, ',') + "f\n",
+                     "cdinsert: CSV: record 1 (line 1), column 62: an insert has at most 58 "
                      "lines\n" +
                          kNothing},
         BadInputCase{
@@ -297,6 +305,21 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--title", "t", "--", "--draft"},
                      "",
                      "cdinsert: unexpected argument '--draft'\n" + kUsageLines},
+        BadInputCase{"FrontTitleTooLong",
+                     {"--title", "t", "--front", "--front-title", std::string(57, 'f')},
+                     "",
+                     "cdinsert: --front-title: 57 bytes in code page 437, 56 at most\n" + kNothing},
+        // Checked once, not once a record.
+        BadInputCase{"FrontPerformerLackingACharacter",
+                     {"--from", "CSV", "--front", "--front-performer", "\xe2\x98\x83"},
+                     "a\nb\nc\n",
+                     "cdinsert: --front-performer: character 1 '\xe2\x98\x83' (U+2603) is not in "
+                     "code page 437\n" +
+                         kNothing},
+        BadInputCase{"FrontTextWithoutFront",
+                     {"--title", "t", "--front-performer", "p"},
+                     "",
+                     "cdinsert: --front-performer needs --front\n" + kUsageLines},
         BadInputCase{"UnknownPrinter",
                      {"--title", "t", "--printer", "smb:x"},
                      "",
@@ -371,6 +394,279 @@ TEST_F(CommandLineTest, ATrackListPrintsAsItsCard) {
       sameBytes(expectedInsert("y", "road", {"01 Debaser", "02 Gigantic"}).bytes, playlist.out));
 }
 
+// --front: each insert's front card on the page after its tray card, in
+// the same job; the pair is one insert.
+TEST_F(CommandLineTest, EachInsertsFrontCardFollowsItsTrayCard) {
+  const std::string csv =
+      write("three.csv", "Doolittle,Debaser\n" + std::string(40, 'L') + "\nCaf\xc3\xa9,a,b\n");
+  const CapturedRun raw = run({"--from", csv, "--front", "--front-performer=Pixies", "-o", "-"});
+  ASSERT_TRUE(exited(raw, 0));
+  const InsertStream first = expectedInsert("y", "Doolittle", {"Debaser"});
+  std::string expected = std::string(first.setup()) + first.bytes.substr(first.setupLength) +
+                         expectedFrontCard("Doolittle", "Pixies");
+  const InsertStream second = expectedInsert("y", std::string(40, 'L'), {});
+  expected +=
+      second.bytes.substr(second.setupLength) + expectedFrontCard(std::string(40, 'L'), "Pixies");
+  const InsertStream third = expectedInsert("y", "Caf\x82", {"a", "b"});
+  expected += third.bytes.substr(third.setupLength) + expectedFrontCard("Caf\x82", "Pixies");
+  EXPECT_TRUE(sameBytes(expected, raw.out));
+
+  ASSERT_TRUE(exited(run({"--from", csv, "--front", "-o", dir.path("pairs.pdf")}), 0));
+  const CapturedRun info =
+      runWithoutTerminal({"/usr/bin/qpdf", "--show-npages", dir.path("pairs.pdf")});
+  EXPECT_EQ(info.out, "6\n");
+
+  const std::string cue = write("Surfer Rosa.cue", kRippedCue);
+  const CapturedRun tracks = run({"--tracks", cue, "--front", "-o", "-"});
+  ASSERT_TRUE(exited(tracks, 0));
+  EXPECT_EQ(tracks.err, "");
+  EXPECT_TRUE(sameBytes(expectedInsert("y", "Pixies - Surfer Rosa", kRippedLines).bytes +
+                            expectedFrontCard("Surfer Rosa", "Pixies"),
+                        tracks.out));
+  const CapturedRun given = run({"--draft", "--tracks", cue, "--front", "--front-title",
+                                 "Surfer Rosa (1988)", "--front-performer", "", "-o", "-"});
+  ASSERT_TRUE(exited(given, 0));
+  EXPECT_TRUE(sameBytes(expectedInsert("n", "Pixies - Surfer Rosa", kRippedLines).bytes +
+                            expectedFrontCard("Surfer Rosa (1988)", ""),
+                        given.out));
+}
+
+// A sheet of the program's output with a card on it: its frame measured
+// as the renderer's own tests measure it, along a row two and a half inches
+// down the sheet (blank in a card of a few lines) and down a column a tenth
+// of an inch inside the right bar (the blank column after a line of 44
+// bytes on the tray card).
+class CardSheet : public SheetMeasure {
+ public:
+  CardSheet(PngImage image, double dpi) : SheetMeasure(std::move(image), dpi) {
+    bars = barsAlongRow(pixels(2.5));
+    if (bars.size() == 2) rules = rulesDownColumn(bars[1] - pixels(0.1));
+  }
+
+  bool isTrayCard() const {
+    return bars.size() == 2 && rules.size() == 4 &&
+           std::abs(millimetres(bars[1] - bars[0]) - 116.84) < 0.05 &&
+           std::abs(millimetres(rules[3] - rules[0]) - 150.28) < 0.05;
+  }
+  bool isFrontCard() const {
+    return bars.size() == 2 && rules.size() == 2 &&
+           std::abs(millimetres(bars[1] - bars[0]) - 120.65) < 0.05 &&
+           std::abs(millimetres(rules[1] - rules[0]) - 120.65) < 0.05;
+  }
+  // The front card's bars run unbroken from its top line to its bottom one.
+  bool barsUnbroken() const {
+    return darkAlongColumn(bars[0], rules[0], rules[1]) &&
+           darkAlongColumn(bars[1], rules[0], rules[1]);
+  }
+  // How far the ink of the front card's row k (1 to 37) stands from the
+  // frame's middle: the rows are 1/8 inch apart, row k's dots from 4.5/72
+  // inch above the top line's rule.
+  double offsetOfRow(int k) const {
+    const double top = rules[0] + pixels(k / 8.0 - 4.5 / 72);
+    const auto [first, last] = inkSpan(bars[0] + pixels(0.05), top - pixels(2.0 / 72),
+                                       bars[1] - pixels(0.05), top + pixels(1.0 / 8));
+    return (first + last + 1) / 2.0 - (bars[0] + bars[1]) / 2;
+  }
+
+  std::vector<double> bars, rules;
+};
+
+// A tray card of two columns on a sheet of the program's output: its rules
+// down the space between the columns (elite cells 27 and 28 of the text,
+// which starts 1/10 inch in), its bars across the blank row above the
+// bottom fold, and the ink of its first body row.
+class TwoColumnSheet : public SheetMeasure {
+ public:
+  TwoColumnSheet(PngImage image, double dpi) : SheetMeasure(std::move(image), dpi) {
+    rules = rulesDownColumn(pixels(0.25 + 0.1 + 27 * kElite));
+    if (rules.size() == 4) edges = barsAlongRow(rules[2] - pixels(1.0 / 8));
+  }
+
+  // No ink between a bar and the text beside it over every body row.
+  bool clearBesideTheBars() const {
+    const int top = static_cast<int>(bodyRowTop(1)), bottom = static_cast<int>(bodyRowTop(30));
+    const double clear = pixels(0.4 / 72) + 1;  // half a stroke and a pixel
+    const double cellEdge = pixels(0.05) - 1;   // from a bar's centre to the text, less a pixel
+    return !image_.anyDark(static_cast<int>(edges[0] + clear), top,
+                           static_cast<int>(edges[0] + cellEdge), bottom) &&
+           !image_.anyDark(static_cast<int>(edges[1] - cellEdge), top,
+                           static_cast<int>(edges[1] - clear) + 1, bottom);
+  }
+
+  // The ink across the middle of body row 1 from elite cell `first` of the
+  // text (0 the left column's first, 28 the right's) to 26 cells on, in pixels.
+  double blocksSpan(int first) const {
+    const int y = static_cast<int>(bodyRowTop(1) + pixels(4.5 / 72));
+    return image_.ink(static_cast<int>(cellLeft(first)) - 4, y,
+                      static_cast<int>(cellLeft(first + 26)) + 4, y + 1);
+  }
+
+  std::vector<double> rules;  // top cut, top fold, bottom fold, bottom cut
+  std::vector<double> edges;  // left, right
+
+ private:
+  static constexpr double kElite = 1.0 / 12;
+  // The top of body row k's print line: 1/8 inch below the top fold's line, then k sixths.
+  double bodyRowTop(int k) const { return rules[1] - pixels(4.5 / 72 - 1.0 / 8 - k / 6.0); }
+  double cellLeft(int i) const { return edges[0] + pixels(0.05 + i * kElite); }
+};
+
+// A track list longer than a column, and the most cover lines a card
+// holds: two columns of elite type, from a cue sheet, the options and a CSV
+// record alike.
+TEST_F(CommandLineTest, ALongListPrintsInTwoColumns) {
+  std::string cue = "PERFORMER \"Pixies\"\nTITLE \"Trompe le Monde\"\nFILE \"d.wav\" WAVE\n";
+  const std::vector<std::string> tracks = fortyTrackLines();
+  for (std::size_t i = 0; i < tracks.size(); ++i)
+    cue += "  TRACK " + tracks[i].substr(0, 2) + " AUDIO\n    TITLE \"" + tracks[i].substr(3) +
+           "\"\n    INDEX 01 00:00:00\n";
+  const CapturedRun forty = run({"--tracks", write("trompe.cue", cue), "-o", "-"});
+  ASSERT_TRUE(exited(forty, 0));
+  EXPECT_TRUE(sameBytes(expectedTwoColumnInsert("y", "Pixies - Trompe le Monde", fortyTracksLeft(),
+                                                fortyTracksRight())
+                            .bytes,
+                        forty.out));
+
+  const std::vector<std::string> lines = fiftyEightLines();
+  const std::vector<std::string> left(lines.begin(), lines.begin() + 29),
+      right(lines.begin() + 29, lines.end());
+  std::vector<std::string> args = {"--draft", "--title", "Fifty-eight"};
+  std::string csv = "Fifty-eight";
+  for (const std::string& line : lines) {
+    args.insert(args.end(), {"--line", line});
+    csv += ",\"" + line + "\"";
+  }
+  args.insert(args.end(), {"-o", "-"});
+  const CapturedRun options = run(args);
+  ASSERT_TRUE(exited(options, 0));
+  const std::string expected = expectedTwoColumnInsert("n", "Fifty-eight", left, right).bytes;
+  EXPECT_TRUE(sameBytes(expected, options.out));
+  const CapturedRun record = run({"--draft", "--from", write("58.csv", csv + "\n"), "-o", "-"});
+  ASSERT_TRUE(exited(record, 0));
+  EXPECT_TRUE(sameBytes(expected, record.out));
+}
+
+// The preview draws each elite row as its 54 characters between the bars.
+TEST_F(CommandLineTest, APreviewDrawsTwoColumnsAsTheyStand) {
+  std::vector<std::string> args = {"--title", "Fifty-eight", "--preview"};
+  for (const std::string& line : fiftyEightLines()) args.insert(args.end(), {"--line", line});
+  const CapturedRun r = run(args);
+  ASSERT_TRUE(exited(r, 0));
+  const std::vector<std::string> lines = fiftyEightLines();
+  const auto padded = [](std::string text) {
+    text.resize(26, ' ');
+    return text;
+  };
+  std::string body;
+  for (std::size_t k = 0; k < 29; ++k)
+    body += "\u2502" + padded(lines[k]) + "  " + padded(lines[k + 29]) + "\u2502\n";
+  const std::string blank = "\u2502" + std::string(45, ' ') + "\u2502\n";
+  const std::size_t at = r.out.find(blank + body + blank);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_TRUE(r.out.starts_with("\u250c")) << "the frame as on any card";
+  EXPECT_NE(r.out.find("\u2502F i f t y - e i g h t "), std::string::npos) << "the title too";
+}
+
+// The card of two columns through the real program, measured: the frame
+// keeps its size, no ink between the bars and the elite text, and a line
+// of 26 full blocks spans 26/12 inch, to PDF (drawn at 600 dpi) and PNG.
+TEST_F(CommandLineTest, TwoColumnsKeepTheFrameAtTrueScale) {
+  const std::string blocks(26, '\xdb'), blocksUtf8 = [] {
+    std::string text;
+    for (int i = 0; i < 26; ++i) text += "\u2588";
+    return text;
+  }();
+  std::vector<std::string> args = {"--title", "Elite", "--line", blocksUtf8};
+  for (int k = 2; k <= 29; ++k) args.insert(args.end(), {"--line", "Left " + std::to_string(k)});
+  args.insert(args.end(), {"--line", blocksUtf8, "--line", "Right"});
+  const std::vector<std::string> toPdf = [&] {
+    std::vector<std::string> a = args;
+    a.insert(a.end(), {"-o", dir.path("two.pdf")});
+    return a;
+  }();
+  args.insert(args.end(), {"--draft", "-o", dir.path("two.png")});
+  ASSERT_TRUE(exited(run(toPdf), 0));
+  ASSERT_TRUE(exited(run(args), 0));
+  for (const bool pdf : {true, false}) {
+    SCOPED_TRACE(pdf ? "PDF" : "PNG");
+    const TwoColumnSheet sheet(
+        pdf ? pdfPageAt600Dpi(dir.path("two.pdf"), 1, dir.path("")) : PngImage(dir.path("two.png")),
+        pdf ? 600 : 300);
+    ASSERT_EQ(sheet.rules.size(), 4u);
+    ASSERT_EQ(sheet.edges.size(), 2u);
+    EXPECT_NEAR(sheet.millimetres(sheet.edges[1] - sheet.edges[0]), 116.84, 0.05);
+    EXPECT_NEAR(sheet.millimetres(sheet.rules[3] - sheet.rules[0]), 150.28, 0.05);
+    EXPECT_TRUE(sheet.clearBesideTheBars());
+    EXPECT_NEAR(sheet.millimetres(sheet.blocksSpan(0)), 26 * 25.4 / 12, 0.05) << "left column";
+    EXPECT_NEAR(sheet.millimetres(sheet.blocksSpan(28)), 26 * 25.4 / 12, 0.05) << "right column";
+  }
+}
+
+// A tray card and its front card through the real program: two sheets, the
+// front card 4.75 inches square with its bars unbroken and its texts
+// centred within an elite cell, to PDF (drawn at 600 dpi) and PNG.
+TEST_F(CommandLineTest, APairIsTwoSheetsAtTrueScale) {
+  const std::string cue = write("Surfer Rosa.cue", kRippedCue);
+  ASSERT_TRUE(exited(run({"--tracks", cue, "--front", "-o", dir.path("pair.pdf")}), 0));
+  ASSERT_TRUE(exited(run({"--draft", "--tracks", cue, "--front", "-o", dir.path("pair.png")}), 0));
+  EXPECT_FALSE(std::filesystem::exists(dir.path("pair-3.png")));
+  const std::vector<std::pair<CardSheet, CardSheet>> pairs = {
+      {CardSheet(pdfPageAt600Dpi(dir.path("pair.pdf"), 1, dir.path("")), 600),
+       CardSheet(pdfPageAt600Dpi(dir.path("pair.pdf"), 2, dir.path("")), 600)},
+      {CardSheet(PngImage(dir.path("pair.png")), 300),
+       CardSheet(PngImage(dir.path("pair-2.png")), 300)},
+  };
+  for (const auto& [tray, front] : pairs) {
+    EXPECT_TRUE(tray.isTrayCard());
+    ASSERT_TRUE(front.isFrontCard());
+    EXPECT_TRUE(front.barsUnbroken());
+    const double cell = front.pixels(1.0 / 12);
+    EXPECT_LT(std::abs(front.offsetOfRow(18)), cell) << "the title";
+    EXPECT_LT(std::abs(front.offsetOfRow(20)), cell) << "the performer";
+  }
+}
+
+// The preview draws the front card below its tray card, as a sheet of its own.
+TEST_F(CommandLineTest, APreviewDrawsTheFrontCardBelowItsTrayCard) {
+  const CapturedRun r = run({"--tracks", write("Surfer Rosa.cue", kRippedCue), "--front",
+                             "--front-performer", "Pixies!", "--preview"});
+  ASSERT_TRUE(exited(r, 0));
+  std::string rule;
+  for (int i = 0; i < 56; ++i) rule += "\u2500";
+  const auto row = [](int left, const std::string& text, int right) {
+    return "\u2502" + std::string(left, ' ') + text + std::string(right, ' ') + "\u2502\n";
+  };
+  std::string front = "\u250c" + rule + "\u2510 - cut here\n";
+  for (int k = 1; k <= 37; ++k) {
+    if (k == 18)
+      front += row(17, "S u r f e r   R o s a ", 17);  // large type, 22 cells
+    else if (k == 20)
+      front += row(24, "Pixies!", 25);
+    else
+      front += row(56, "", 0);
+  }
+  front += "\u2514" + rule + "\u2518 - cut here\n";
+  ASSERT_GT(r.out.size(), front.size());
+  EXPECT_TRUE(r.out.starts_with("\u250c")) << r.out;
+  EXPECT_EQ(r.out.substr(r.out.size() - front.size() - 1), "\n" + front);
+  EXPECT_NE(r.out.find("\u2502P i x i e s   -   S u r f e r   R o s a "), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ThreeRecordsWithFrontCardsAreSixSheetsInOrder) {
+  const std::string csv = write("three.csv", "Doolittle,Debaser\nBossanova\nTrompe,a,b\n");
+  const CapturedRun r = run({"--from", csv, "--front", "-o", dir.path("page.png")});
+  ASSERT_TRUE(exited(r, 0));
+  EXPECT_EQ(r.err, "cdinsert: the sheets are in " + dir.path("page.png") + " to " +
+                       dir.path("page-6.png") +
+                       "; print them at actual size (100 %), not \"fit to page\"\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path("page-7.png")));
+  for (int page = 1; page <= 6; ++page) {
+    const std::string name = page == 1 ? "page.png" : "page-" + std::to_string(page) + ".png";
+    const CardSheet sheet(PngImage(dir.path(name)), 300);
+    EXPECT_TRUE(page % 2 == 1 ? sheet.isTrayCard() : sheet.isFrontCard()) << name;
+  }
+}
+
 // A track list that cannot be printed: named, and not a word from libcue's
 // own parser on the user's terminal.
 TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
@@ -379,22 +675,25 @@ TEST_F(CommandLineTest, ATrackListRefusedIsNamedAndNothingIsPrinted) {
     std::string text;
     std::string problem;
   };
-  std::string thirty = "TITLE \"Long\"\nFILE \"d.wav\" WAVE\n";
-  for (int i = 1; i <= 30; ++i)
-    thirty += "  TRACK " + std::string(i < 10 ? "0" : "") + std::to_string(i) +
-              " AUDIO\n    INDEX 01 00:00:00\n";
+  std::string tooMany = "TITLE \"Long\"\nFILE \"d.wav\" WAVE\n";
+  for (int i = 1; i <= 59; ++i)
+    tooMany += "  TRACK " + std::string(i < 10 ? "0" : "") + std::to_string(i) +
+               " AUDIO\n    INDEX 01 00:00:00\n";
   const Case cases[] = {
       {"garbage.cue", "garbage \x01\x02 {not a cue}\nTRACK x\n",
        "libcue cannot read it as a cue sheet"},
       {"neither.cue", "TITLE \"Caf\xe9\x81\"\n",
        "neither UTF-8 (byte 11) nor Windows-1252 (byte 12); give its encoding with --encoding "
        "NAME"},
-      {"thirty.cue", thirty, "30 tracks; a card holds 29 at most"},
+      {"fifty-nine.cue", tooMany, "59 tracks; a card holds 58 at most"},
       {"empty.m3u", "#EXTM3U\n", "no entry in it"},
+      {"performer.cue", "PERFORMER \"" + std::string(57, 'P') + "\"\n" + tooMany.substr(13, 57),
+       "the performer '" + std::string(57, 'P') +
+           "': 57 bytes in code page 437, 56 at most; give one with --front-performer"},
   };
   for (const Case& c : cases) {
     const std::string path = write(c.file, c.text);
-    const CapturedRun r = run({"--tracks", path, "-o", dir.path("out.pdf")});
+    const CapturedRun r = run({"--tracks", path, "--front", "-o", dir.path("out.pdf")});
     ASSERT_TRUE(exited(r, kInvalid)) << c.file;
     EXPECT_EQ(r.err, "cdinsert: " + path + ": " + c.problem + "\n" + kNothing);
     EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
@@ -479,7 +778,7 @@ TEST_F(CommandLineTest, AHugeTrackListIsRefusedWithinAMemoryLimit) {
     std::string problem;
   } cases[] = {
       {write("million.cue", cue), "1000000 TRACK lines; a CD holds 99"},
-      {write("million.m3u", m3u), "1000000 tracks; a card holds 29 at most"},
+      {write("million.m3u", m3u), "1000000 tracks; a card holds 58 at most"},
   };
   for (const auto& c : cases) {
     const CapturedRun r = runShell("ulimit -c 0; ulimit -v 400000; exec \"$0\" \"$@\"",
@@ -617,6 +916,9 @@ constexpr std::size_t kLargestFile = 16u << 20;
 // field of it at most twice more), far less than a record kept for each
 // line of one.
 constexpr long kMostKilobytes = 128 << 10;
+// A file of half a million bad records takes seconds under the sanitizers
+// on a loaded machine; the guard is there for a hang, not for speed.
+constexpr std::chrono::milliseconds kLargeFileDeadline{60000};
 
 TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
   const LargeFileCase& c = GetParam();
@@ -629,7 +931,8 @@ TEST_P(LargeFile, EndsAsDocumentedInLittleMoreMemoryThanTheFile) {
   const char* asan = std::getenv("ASAN_OPTIONS");
   const CapturedRun r =
       run({"--from", csv, "-o", dir.path("out.prn")},
-          {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=8"});
+          {std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":quarantine_size_mb=8"},
+          kLargeFileDeadline);
   ASSERT_TRUE(exited(r, c.status));
   std::string err = c.err;
   for (std::size_t at; (at = err.find("CSV")) != std::string::npos;) err.replace(at, 3, csv);
@@ -1014,6 +1317,45 @@ TEST_F(CommandLineTest, ABreakFarIntoAPngJobLeavesNoTemporary) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
     names.push_back(entry.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"many.csv"}) << names.size() << " files";
+}
+
+// A break once many pieces of the stream have been handed over (a hundred
+// inserts are three pieces of 64 KiB) leaves the earlier file whole and no
+// temporary beside it, for the raw stream, the PDF and the PNG sheets alike.
+TEST_F(CommandLineTest, ABreakAfterPiecesWereHandedOverLeavesTheEarlierFile) {
+  const std::string many = write("many.csv", manyInserts(20000));
+  for (const char* name : {"earlier.prn", "earlier.pdf", "earlier.png"}) {
+    SCOPED_TRACE(name);
+    const std::string target = write(name, "the earlier file");
+    PtySession s(jobOnATerminal(many, target));
+    ASSERT_TRUE(s.waitUntil(
+        [](const PtySession& t) {
+          const std::string row = t.row(1);
+          return row.ends_with(" of 20000 inserts sent") && std::atoi(row.c_str() + 10) >= 100;
+        },
+        "a hundred inserts sent"));
+    s.signal(SIGTERM);
+    ASSERT_TRUE(s.exitsWith(128 + SIGTERM)) << s.row(1);
+    waitForRenderersToEnd(target);
+    EXPECT_EQ(readFile(target), "the earlier file");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path("")))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{name, "many.csv"})) << "no temporary left";
+    std::filesystem::remove(target);
+  }
+}
+
+// Into a pipe, standard output gets the stream in pieces: every byte, in
+// the order the printer would have had them.
+TEST_F(CommandLineTest, StandardOutputIntoAPipeGetsEveryByteInOrder) {
+  const std::string many = write("many.csv", manyInserts(500));
+  ASSERT_TRUE(exited(run({"--from", many, "-o", dir.path("out.prn")}), 0));
+  const CapturedRun piped = run({"--from", many, "-o", "-"});
+  ASSERT_TRUE(exited(piped, 0));
+  EXPECT_GT(piped.out.size(), 10 * 64 * 1024u);
+  EXPECT_TRUE(sameBytes(readFile(dir.path("out.prn")), piped.out));
 }
 
 // A program that dies mid-job without a word (SIGKILL: nothing of its own

@@ -58,6 +58,20 @@ TEST_F(InsertJobTest, SeveralInsertsAreOneJobWithTheSetUpCodesOnce) {
   EXPECT_EQ(progress.sent(), 3u);
 }
 
+TEST_F(InsertJobTest, EachFrontCardFollowsItsTrayCardAndThePairCountsOnce) {
+  InsertReading inserts(kThreeCsv, "f.csv", PrintQuality::kNearLetterQuality,
+                        FrontRequest{std::nullopt, "Pixies"});
+  printInserts(printer, watch, inserts, progress);
+  // Large type for the first title, elite width for the second's 30 bytes.
+  std::string expected(test::expectedInsert("y", "", {}).setup());
+  for (const InsertText& insert : kThree)
+    expected += coverOf("y", insert) + test::expectedFrontCard(insert.title, "Pixies");
+  EXPECT_TRUE(test::sameBytes(expected, port.bytes));
+  EXPECT_EQ(port.jobsEnded, 1);
+  EXPECT_EQ(progress.sent(), 3u);
+  EXPECT_EQ(watch.rows, 3 * 29) << "the front card has no front-panel rows";
+}
+
 TEST_F(InsertJobTest, APrinterFailureStopsTheJobWhereItIs) {
   const std::size_t firstLength =
       test::expectedInsert("y", kThree[0].title, kThree[0].lines).bytes.size();

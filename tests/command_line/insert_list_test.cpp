@@ -66,6 +66,9 @@ TEST(InsertList, TheLimitsCountBytesInCodePage437AndAnEmptyTitleIsAllowed) {
   const Read full = insertsFromOptions(withTexts("t", most));
   ASSERT_EQ(full.problems, std::vector<std::string>{}) << "29 lines, the last of 44 bytes";
   EXPECT_EQ(full.inserts[0].lines.size(), 29u);
+  const Read twoColumns = insertsFromOptions(withTexts("t", std::vector<std::string>(58, "z")));
+  ASSERT_EQ(twoColumns.problems, std::vector<std::string>{}) << "58 lines, in two columns";
+  EXPECT_EQ(twoColumns.inserts[0].lines.size(), 58u);
   EXPECT_EQ(insertsFromOptions(withTexts("", {})).problems, std::vector<std::string>{});
 }
 
@@ -81,8 +84,13 @@ TEST(InsertList, ABadOptionTextIsNamedWithItsFault) {
        "--title: 45 bytes in code page 437, 44 at most"},
       {"line too long", withTexts("t", {"ok", std::string(44, 'l') + "é"}),
        "--line 2: 45 bytes in code page 437, 44 at most"},
-      {"30th line", withTexts("t", std::vector<std::string>(30, "x")),
-       "--line 30: an insert has at most 29 lines"},
+      {"59th line", withTexts("t", std::vector<std::string>(59, "x")),
+       "--line 59: an insert has at most 58 lines"},
+      // Lines over 26 bytes take two rows each in two columns, which
+      // never split: each column's 29th row stays empty.
+      {"more than two columns hold",
+       withTexts("t", std::vector<std::string>(30, std::string(27, 'w'))),
+       "62 rows for 30 lines; a card holds 58"},
       {"lacking character", withTexts("Mix №5", {}),
        "--title: character 5 '№' (U+2116) is not in code page 437"},
       {"invisible character by number only", withTexts("a\u202eb", {}),
@@ -95,6 +103,58 @@ TEST(InsertList, ABadOptionTextIsNamedWithItsFault) {
     const Read list = insertsFromOptions(c.options);
     EXPECT_EQ(list.problems, std::vector<std::string>{c.problem}) << c.name;
     EXPECT_TRUE(list.inserts.empty()) << c.name;
+  }
+}
+
+TEST(InsertList, AFrontCardTakesTheSpineTitleUnlessTheOptionsGiveItsTexts) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> frontTitle, frontPerformer;
+    std::string title, performer;
+  };
+  const Case cases[] = {
+      {"the spine title", {}, {}, "Caf\x82", ""},
+      {"both given", "Doolittle", "Pixies", "Doolittle", "Pixies"},
+      {"the longest texts", std::string(55, 'x') + "é", std::string(56, 'p'),
+       std::string(55, 'x') + "\x82", std::string(56, 'p')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InsertOptions options = withTexts("Café", {"a"});
+    options.front = true;
+    options.frontTitle = c.frontTitle;
+    options.frontPerformer = c.frontPerformer;
+    EXPECT_EQ(optionInsert(options).front, (FrontText{c.title, c.performer}));
+  }
+  EXPECT_EQ(optionInsert(withTexts("t", {})).front, std::nullopt) << "no --front, no front card";
+  InsertReading csv("One,a\nTwo\n", "f.csv", PrintQuality::kDraft, FrontRequest{{}, "Pixies"});
+  EXPECT_EQ(csv.next()->front, (FrontText{"One", "Pixies"}));
+  EXPECT_EQ(csv.next()->front, (FrontText{"Two", "Pixies"})) << "each record its own";
+  EXPECT_EQ(csv.next(), std::nullopt);
+}
+
+TEST(InsertList, AFrontTextThatCannotBePrintedIsNamed) {
+  struct Case {
+    std::optional<std::string> frontTitle, frontPerformer;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {std::string(57, 't'), {}, "--front-title: 57 bytes in code page 437, 56 at most"},
+      {{}, std::string(55, 'p') + "é", ""},
+      {{}, std::string(56, 'p') + "é", "--front-performer: 57 bytes in code page 437, 56 at most"},
+      {{},
+       "Björk \xE2\x98\x83",
+       "--front-performer: character 7 '\xE2\x98\x83' (U+2603) is not in code page 437"},
+      {"a\tb", {}, "--front-title: character 2 (U+0009) is a control character"},
+  };
+  for (const Case& c : cases) {
+    InsertOptions options = withTexts("t", {});
+    options.front = true;
+    options.frontTitle = c.frontTitle;
+    options.frontPerformer = c.frontPerformer;
+    const Read list = insertsFromOptions(options);
+    EXPECT_EQ(list.problems,
+              c.problem.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.problem});
   }
 }
 
@@ -121,10 +181,10 @@ TEST(InsertList, CsvRecordsAfterAnOptionalHeader) {
 }
 
 // A header as spreadsheets write one: the names in any letter case, as
-// many lines as the inserts have, up to 29.
+// many lines as the inserts have, up to 58.
 TEST(InsertList, AHeaderIsTitleAndLineNamesInAnyCase) {
   std::string wide = "TITLE";
-  for (int k = 1; k <= 29; ++k) wide += ",Line" + std::to_string(k);
+  for (int k = 1; k <= 58; ++k) wide += ",Line" + std::to_string(k);
   const std::string rest = "Mix,a,b\n";
   for (const std::string& header :
        std::vector<std::string>{"Title,Line1,Line2", "title", "tItLe,LINE1", wide}) {
@@ -152,7 +212,7 @@ TEST(InsertList, AHeaderTakesTheColumnsByName) {
       {"title,line1,line2,line3,line3\nMix,a,b,c,d\n",
        {},
        {"f.csv: its header (line 1) names line3 twice"}},
-      {"title,line30\nMix,a\n", {{"title", {"line30"}}, {"Mix", {"a"}}}, {}},
+      {"title,line59\nMix,a\n", {{"title", {"line59"}}, {"Mix", {"a"}}}, {}},
   };
   for (const auto& c : cases) {
     const Read list = insertsFromCsv(c.csv);
@@ -165,18 +225,18 @@ TEST(InsertList, AHeaderTakesTheColumnsByName) {
   }
 }
 
-// 29 lines in 30 columns; a 31st column that is not empty is refused with
+// 58 lines in 59 columns; a 60th column that is not empty is refused with
 // the limit.
-TEST(InsertList, ARecordHoldsUpTo29Lines) {
+TEST(InsertList, ARecordHoldsUpTo58Lines) {
   std::string record = "t";
-  for (int k = 1; k <= 29; ++k) record += "," + std::to_string(k);
+  for (int k = 1; k <= 58; ++k) record += "," + std::to_string(k);
   const Read most = insertsFromCsv(record + "\n");
   ASSERT_EQ(most.problems, std::vector<std::string>{});
-  EXPECT_EQ(most.inserts[0].lines.size(), 29u);
-  EXPECT_EQ(most.inserts[0].lines.back(), "29");
-  EXPECT_EQ(insertsFromCsv(record + ",30\n").problems,
+  EXPECT_EQ(most.inserts[0].lines.size(), 58u);
+  EXPECT_EQ(most.inserts[0].lines.back(), "58");
+  EXPECT_EQ(insertsFromCsv(record + ",59\n").problems,
             std::vector<std::string>{
-                "f.csv: record 1 (line 1), column 31: an insert has at most 29 lines"});
+                "f.csv: record 1 (line 1), column 60: an insert has at most 58 lines"});
 }
 
 // What a spreadsheet writes in many locales: named, with how to mend it.
@@ -209,20 +269,20 @@ TEST(InsertList, InvalidUtf8InAFileSaysHowToMendIt) {
 }
 
 TEST(InsertList, EveryBadRecordIsNamed) {
-  const std::string thirtyLines = "t" + std::string(30, ',') + "x\n";
+  const std::string fiftyNineLines = "t" + std::string(59, ',') + "x\n";
   const Read list = insertsFromCsv(
       "title,line1,line2\n"
       "good,a,b\n"
       "\"two\nlines\",x\n" +
-      thirtyLines + "ok,\"" + std::string(45, 'z') + "\"\n" + "t,,," + std::string(1000, ',') +
-      "x\n" + "\xe9" + thirtyLines);
+      fiftyNineLines + "ok,\"" + std::string(45, 'z') + "\"\n" + "t,,," + std::string(1000, ',') +
+      "x\n" + "\xe9" + fiftyNineLines);
   EXPECT_EQ(list.problems,
             (std::vector<std::string>{
                 "f.csv: record 2 (line 3), title: character 4 (U+000A) is a control character",
-                "f.csv: record 3 (line 5), column 31: an insert has at most 29 lines",
+                "f.csv: record 3 (line 5), column 60: an insert has at most 58 lines",
                 "f.csv: record 4 (line 6), line1: 45 bytes in code page 437, 44 at most",
-                "f.csv: record 5 (line 7), column 1004: an insert has at most 29 lines",
-                "f.csv: record 6 (line 8), column 31: an insert has at most 29 lines"}));
+                "f.csv: record 5 (line 7), column 1004: an insert has at most 58 lines",
+                "f.csv: record 6 (line 8), column 60: an insert has at most 58 lines"}));
   EXPECT_EQ(list.inserts.size(), 1u);
 }
 

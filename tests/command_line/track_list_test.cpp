@@ -214,18 +214,18 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        "d.cue: no audio track in it"},
       {"too many rows",
        kCue,
-       manyTracks(30),
+       manyTracks(59),
        {},
        "",
        {},
-       "d.cue: 30 tracks; a card holds 29 at most"},
+       "d.cue: 59 tracks; a card holds 58 at most"},
       {"wrapping makes too many",
        kCue,
-       kLongTitles + manyTracks(26).substr(30),
+       kLongTitles + manyTracks(53).substr(30),
        {},
        "",
        {},
-       "d.cue: 30 rows for 28 tracks; a card has 29"},
+       "d.cue: 59 rows for 55 lines; a card holds 58"},
       {"title too long",
        kCue,
        "TITLE \"" + std::string(45, 'T') + "\"\n" + manyTracks(1).substr(13),
@@ -264,10 +264,83 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
   }
 }
 
+TEST(TrackList, TheFrontCardHasTheDiscsOwnTitleAndPerformer) {
+  struct Case {
+    const char* what;
+    TrackFormat format;
+    std::string text;
+    std::optional<std::string> title;  // --title
+    FrontRequest front;
+    std::string frontTitle, frontPerformer, problem;
+  };
+  const std::string longPerformer = "PERFORMER \"" + std::string(57, 'P') + "\"\n";
+  const Case cases[] = {
+      {"each by itself", kCue, kMultiFile, {}, {}, "Surfer Rosa", "Pixies", ""},
+      {"code page 437", kCue, kCompilation, {}, {}, "Caf\x82 del Mar", "Various Artists", ""},
+      {"--title is the spine's only",
+       kCue,
+       kSingleFile,
+       "Pogues",
+       {},
+       "Rum Sodomy & the Lash",
+       "The Pogues",
+       ""},
+      {"overridden", kCue, kSingleFile, {}, {"Rum", "Shane"}, "Rum", "Shane", ""},
+      {"no disc title: the spine title",
+       kCue,
+       manyTracks(1).substr(13),
+       "Given",
+       {},
+       "Given",
+       "",
+       ""},
+      {"no disc title and no --title: the name",
+       kCue,
+       manyTracks(1).substr(13),
+       {},
+       {},
+       "disc",
+       "",
+       ""},
+      {"a playlist's name", kM3u, "#PLAYLIST:Road Trip\na.mp3\n", {}, {}, "Road Trip", "", ""},
+      {"a performer too long",
+       kCue,
+       longPerformer + manyTracks(1),
+       {},
+       {},
+       "",
+       "",
+       "/some/folder/disc.cue: the performer '" + std::string(57, 'P') +
+           "': 57 bytes in code page 437, 56 at most; give one with --front-performer"},
+      {"a performer too long, overridden",
+       kCue,
+       longPerformer + manyTracks(1),
+       {},
+       {{}, "P"},
+       "Many",
+       "P",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      const Insert insert =
+          trackInsertFromText(c.text, c.format, "/some/folder/disc.cue", c.title, c.front);
+      EXPECT_EQ(c.problem, "");
+      EXPECT_EQ(insert.front, (FrontText{c.frontTitle, c.frontPerformer}));
+    } catch (const errors::Refusal& refusal) {
+      EXPECT_EQ(refusal.what(), c.problem);
+    }
+  }
+  EXPECT_EQ(trackInsertFromText(longPerformer + manyTracks(1), kCue, "d.cue", {}).front,
+            std::nullopt)
+      << "no front card, no limit";
+}
+
 TEST(TrackList, TheFileNameSaysTheFormat) {
-  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}, {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}, {}, {}); }).problem,
             "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}, {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}, {}, {}); }).problem,
             "cannot read /nonexistent/a.M3U8: No such file or directory");
 }
 

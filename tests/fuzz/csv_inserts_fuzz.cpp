@@ -1,7 +1,7 @@
 // CSV bytes of any kind through the input text's reading (encodings, line
 // ends), the record reader and the insert checks: every good insert within
-// its limits, every problem a line of its own that shows no control byte,
-// and a second reading the same as the first.
+// its limits, with its front card, every problem a line of its own that
+// shows no control byte, and a second reading the same as the first.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -52,23 +52,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!isPrintableLine(refusal.what())) std::abort();
     return 0;
   }
-  InsertReading first(text, "f.csv", cdinsert::PrintQuality::kDraft);
-  InsertReading second(text, "f.csv", cdinsert::PrintQuality::kDraft);
+  // With front cards, as --front reads a file: each record's title is its front card's.
+  const FrontRequest front{std::nullopt, "Pixies"};
+  InsertReading first(text, "f.csv", cdinsert::PrintQuality::kDraft, front);
+  InsertReading second(text, "f.csv", cdinsert::PrintQuality::kDraft, front);
   std::size_t checks = 0;
   for (Step check = step(first); check.insert || !check.problem.empty(); check = step(first)) {
     ++checks;
     const Step again = step(second);
     if (again.problem != check.problem || again.insert.has_value() != check.insert.has_value() ||
         (check.insert && (again.insert->title != check.insert->title ||
-                          again.insert->entries != check.insert->entries)))
+                          again.insert->entries != check.insert->entries ||
+                          again.insert->front != check.insert->front)))
       std::abort();
     if (!check.problem.empty()) {
       if (!isPrintableLine(check.problem)) std::abort();
       continue;
     }
-    if (check.insert->title.size() > 44 || check.insert->entries.size() > 29) std::abort();
+    if (check.insert->title.size() > cdinsert::kLongestTitle ||
+        check.insert->entries.size() > cdinsert::kTwoColumnRows)
+      std::abort();
     for (const auto& entry : check.insert->entries)
-      if (entry.text.size() > 44) std::abort();
+      if (entry.text.size() > cdinsert::kNormalWidthBytes) std::abort();
+    if (check.insert->front != cdinsert::FrontText{check.insert->title, "Pixies"}) std::abort();
     cdinsert::layOut(*check.insert);  // the card holds it: a refusal here ends the run
   }
   const Step after = step(second);

@@ -50,11 +50,15 @@ inline void checkTrackList(const uint8_t* data, size_t size, command_line::Track
     if (!isPrintableLine(first.problem)) std::abort();
     return;
   }
-  if (first.insert.title.size() > 44 || first.insert.entries.empty()) std::abort();
+  if (first.insert.title.size() > kLongestTitle || first.insert.entries.empty() ||
+      first.insert.entries.size() > kTwoColumnRows)
+    std::abort();
   const InsertLayout laidOut = layOut(first.insert);  // a refusal here ends the run
-  if (laidOut.rows.size() != 29) std::abort();
+  if (laidOut.rows.size() != kBodyRows) std::abort();
+  const std::size_t widest =
+      laidOut.layout == Layout::kTwoColumns ? kTwoColumnBytes : kNormalWidthBytes;
   for (const std::string& row : laidOut.rows)
-    if (row.size() > 44) std::abort();
+    if (row.size() > widest) std::abort();
 }
 
 }  // namespace cdinsert::fuzz

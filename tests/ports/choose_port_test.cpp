@@ -33,7 +33,7 @@ TEST(ChoosePrinterPort, AcceptsEachFormUnderItsName) {
     const PortChoice choice = choosePrinterPort(known.setting);
     ASSERT_NE(choice.port, nullptr);
     EXPECT_EQ(choice.port->name(), known.name);
-    EXPECT_EQ(choice.error, "");
+    EXPECT_TRUE(choice.outcome.ok());
   }
 }
 
@@ -44,9 +44,9 @@ TEST(ChoosePrinterPort, RejectsOtherFormsNamingTheAcceptedOnes) {
     SCOPED_TRACE(setting);
     const PortChoice choice = choosePrinterPort(setting);
     EXPECT_EQ(choice.port, nullptr);
-    EXPECT_NE(choice.error.find(std::string("\"") + setting + "\""), std::string::npos);
+    EXPECT_NE(choice.outcome.reason().find(std::string("\"") + setting + "\""), std::string::npos);
   }
-  EXPECT_EQ(choosePrinterPort("lpt1").error,
+  EXPECT_EQ(choosePrinterPort("lpt1").outcome.reason(),
             "cdinsert: CDINSERT_PRINTER=\"lpt1\" is not understood; use a device path "
             "(the default: /dev/usb/lp0), file:PATH, unix:PATH, pdf:PATH, png:PATH, cups:QUEUE or "
             "print:QUEUE");
@@ -58,8 +58,8 @@ TEST(ChoosePrinterPort, RefusesAPictureOnStandardOutput) {
     SCOPED_TRACE(setting);
     const PortChoice choice = choosePrinterPort(setting);
     EXPECT_EQ(choice.port, nullptr);
-    EXPECT_EQ(choice.error, "cdinsert: CDINSERT_PRINTER=\"" + std::string(setting) +
-                                "\": the virtual printer writes a file; name one");
+    EXPECT_EQ(choice.outcome.reason(), "cdinsert: CDINSERT_PRINTER=\"" + std::string(setting) +
+                                           "\": the virtual printer writes a file; name one");
   }
 }
 
@@ -78,7 +78,8 @@ TEST(PrinterForms, HelpListsEveryFormTheErrorNames) {
 
 TEST(ChoosePrinterPort, ShowsControlBytesOfASettingHarmlessly) {
   const PortChoice choice = choosePrinterPort("x\x1b[2J\n");
-  EXPECT_NE(choice.error.find("\"x?[2J?\""), std::string::npos) << choice.error;
+  EXPECT_NE(choice.outcome.reason().find("\"x?[2J?\""), std::string::npos)
+      << choice.outcome.reason();
 }
 
 TEST(ChoosePrinterPort, ARunThatNeverPrintsLeavesNothingBehind) {

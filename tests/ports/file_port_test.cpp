@@ -39,7 +39,7 @@ TEST(FilePort, PutsExactlyTheBytesInPlaceWhenTheJobIsComplete) {
   const std::vector<std::string> written = namesIn(dir.path(""));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_TRUE(written[0].starts_with(".insert.prn.")) << written[0];
-  EXPECT_EQ(test::readFile(dir.path(written[0])), bytes) << "nothing may wait in a buffer";
+  EXPECT_EQ(test::readFile(dir.path(written[0])), "") << "held in a piece until the job ends";
   EXPECT_EQ(test::inheritableSince(before), std::set<int>{});
   EXPECT_EQ(port.endJob(), kStatusReady);
   EXPECT_EQ(port.finish(), "cdinsert: the printer stream is in " + path);
@@ -86,8 +86,8 @@ TEST(FilePort, AFileTooLargeIsAnIoErrorThatLeavesNoPartialFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     FilePort port(path);
     const std::string statuses = sendAll(port, std::string(200, 'x'));
-    const bool failed = statuses == std::string(100, '\x90') + std::string(100, '\x08') &&
-                        port.failureReason() == "File too large" && port.endJob() == kStatusIoError;
+    const bool failed = statuses == std::string(200, '\x90') && port.endJob() == kStatusIoError &&
+                        port.failureReason() == "File too large";
     _exit(failed && namesIn(dir.path("")).size() == 1 ? 0 : 1);
   }
   int status = 0;
@@ -105,10 +105,10 @@ TEST(FilePort, AFifoIsWrittenAsItIs) {
   const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   FilePort port(path);
   EXPECT_EQ(sendAll(port, "AB"), "\x90\x90");
+  EXPECT_EQ(port.endJob(), kStatusReady);
   char got[3] = {};
   EXPECT_EQ(read(reader, got, sizeof got), 2);
   EXPECT_STREQ(got, "AB");
-  EXPECT_EQ(port.endJob(), kStatusReady);
   port.finish();
   close(reader);
   struct stat info;

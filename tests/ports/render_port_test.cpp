@@ -54,12 +54,9 @@ class CapturedOutput {
 
 // Sends bytes until one is not taken, or `limit` have been; returns the
 // status of the last one.
-uint8_t sendUntilRefused(PrinterPort& port, size_t limit, std::chrono::milliseconds pause = 0ms) {
+uint8_t sendUntilRefused(PrinterPort& port, size_t limit) {
   uint8_t status = kStatusReady;
-  for (size_t sent = 0; sent < limit && status == kStatusReady; ++sent) {
-    status = port.sendByte('x');
-    std::this_thread::sleep_for(pause);
-  }
+  for (size_t sent = 0; sent < limit && status == kStatusReady; ++sent) status = port.sendByte('x');
   return status;
 }
 
@@ -143,11 +140,12 @@ TEST_F(RenderPortTest, AFailedRendererFailsTheEndOfTheJob) {
   }
 }
 
-TEST_F(RenderPortTest, ARendererThatDiesEarlyRefusesTheNextByte) {
+// The stream goes in pieces: a renderer that has gone refuses the next one.
+TEST_F(RenderPortTest, ARendererThatDiesEarlyRefusesTheNextPiece) {
   const std::string output = dir_.path("insert.pdf");
   RenderPort port(RenderFormat::kPdf, output,
                   renderer("#!/bin/sh\necho 'bad stream' >&2\nexit 1\n"));
-  EXPECT_EQ(sendUntilRefused(port, 2000, 5ms), kStatusIoError);
+  EXPECT_EQ(sendUntilRefused(port, 3 * kPieceSize), kStatusIoError);
   EXPECT_EQ(port.failureReason(), "renderer failed (exit status 1): bad stream");
   EXPECT_EQ(port.sendByte('x'), kStatusIoError);
   EXPECT_EQ(port.endJob(), kStatusIoError);

@@ -87,11 +87,24 @@ TEST(LayoutRule, TheFirstLayoutThatHoldsEveryEntry) {
 }
 
 TEST(LayoutRule, AnInsertNoLayoutHoldsIsRefusedWithTrueCounts) {
-  EXPECT_EQ(refusalOf(insertOf(std::vector<std::string>(30, "x"))),
-            "30 rows for 30 tracks; a card has 29");
+  EXPECT_EQ(refusalOf(insertOf(std::vector<std::string>(59, "x"))),
+            "59 rows for 59 lines; a card holds 58");
+  EXPECT_EQ(refusalOf(insertOf(std::vector<std::string>(58, "x"))), "") << "58 rows fit";
+  // 58 rows, but the two rows of the 29th line cannot share the left
+  // column's last row: its foot stays empty, and the right column is one
+  // row short.
+  std::vector<std::string> straddling(57, "x");
+  straddling[28] = std::string(27, 'w');
+  EXPECT_EQ(refusalOf(insertOf(straddling)), "59 rows for 57 lines; a card holds 58");
+  // At 26 bytes, then 23 a continued row: 670 bytes make 29 rows, a
+  // column's worth, and 671 make 30.
+  std::vector<std::string> tall(29, "a");
+  tall.push_back(std::string(670, 'x'));
+  EXPECT_EQ(refusalOf(insertOf(tall)), "") << "a column's worth";
+  tall.back().push_back('x');
+  EXPECT_EQ(refusalOf(insertOf(tall)), "line 30: 30 rows; a column holds 29");
   EXPECT_EQ(refusalOf(insertOf({std::string(29 * 41 + 4, 'x')})),
-            "30 rows for 1 track; a card has 29");
-  EXPECT_EQ(refusalOf(insertOf({std::string(29 * 41 + 3, 'x')})), "") << "29 rows fit";
+            "line 1: 52 rows; a column holds 29");
   EXPECT_EQ(refusalOf(insertOf({}, std::string(45, 'T'))), "the title: 45 bytes, 44 at most");
 }
 

@@ -8,6 +8,7 @@
 #include "fakes/fakes.h"
 #include "print/cover_rows.h"
 #include "support/insert_stream.h"
+#include "support/long_lists.h"
 
 namespace cdinsert {
 namespace {
@@ -95,6 +96,35 @@ TEST_F(PrintJobTest, TwentyNineLinesInLargeTypeOrAllAtNormalWidth) {
     EXPECT_EQ(port.bytes.substr(bodyStart + body.size(), blank.size() + 2), blank + crlf);
     EXPECT_EQ(port.bytes, expectedStream("n", "Doolittle", lines));
     EXPECT_EQ(watch.rows % 29, 0);
+  }
+}
+
+// More than a column holds: two columns of elite type, each body row the
+// bar, ESC M, the two columns, ESC P, the bar; the title rows, the strips
+// and the marks as on any card.
+TEST_F(PrintJobTest, TwoColumnsOfEliteTypeByteForByte) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines, left, right;
+  };
+  const std::vector<std::string> fiftyEight = test::fiftyEightLines();
+  const Case cases[] = {
+      {"forty tracks", test::fortyTrackLines(), test::fortyTracksLeft(), test::fortyTracksRight()},
+      {"fifty-eight lines",
+       fiftyEight,
+       {fiftyEight.begin(), fiftyEight.begin() + 29},
+       {fiftyEight.begin() + 29, fiftyEight.end()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    port.bytes.clear();
+    insert = Insert{};
+    watch.rows = 0;
+    enter("n", "Trompe le Monde", c.lines);
+    print();
+    EXPECT_EQ(port.bytes,
+              test::expectedTwoColumnInsert("n", "Trompe le Monde", c.left, c.right).bytes);
+    EXPECT_EQ(watch.rows, 29);
   }
 }
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "render/png_image.h"
 #include "render/render_process.h"
+#include "render/sheet_measure.h"
 #include "support/insert_stream.h"
 
 namespace cdinsert::test {
@@ -15,7 +15,6 @@ namespace {
 // Cards in elite type, measured on the sheet as the renderer draws it: its
 // PDF drawn at 600 dpi by poppler, and its own 300 dpi PNG. Lines are found
 // by scanning, and placed to a fraction of a pixel by the ink across them.
-constexpr double kMillimetre = 1 / 25.4;    // inches
 constexpr double kLeftMargin = 0.25;        // inches: the printable area's left edge
 constexpr double kElite = 1.0 / 12;         // inches: an elite cell
 constexpr double kPinsMiddle = 4.5 / 72;    // inches: a rule's height below its line's top
@@ -53,7 +52,7 @@ std::string repeated(const std::string& text, int times) {
 
 // The sheets of a job rendered as `sheet` asks, page `page` (1 on) of it
 // read back at its resolution.
-class Measured : public testing::TestWithParam<Sheet> {
+class Measured : public testing::TestWithParam<Sheet>, protected SheetMeasure {
  protected:
   void render(const std::string& stream, int page) {
     const bool pdf = GetParam().output == Output::kPdf;
@@ -63,97 +62,13 @@ class Measured : public testing::TestWithParam<Sheet> {
       dpi_ = 300;
       image_ = PngImage(page == 1 ? out : folder_.path + "/job-" + std::to_string(page) + ".png");
     } else {
-      // Only the part of the sheet the cards lie on, to keep the image small.
       dpi_ = 600;
-      const std::string p = std::to_string(page);
-      const std::string command = "pdftoppm -r 600 -gray -png -singlefile -W 3900 -H 4300 -f " + p +
-                                  " -l " + p + " '" + out + "' '" + folder_.path + "/page'";
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-      image_ = PngImage(folder_.path + "/page.png");
+      image_ = pdfPageAt600Dpi(out, page, folder_.path);
     }
     ASSERT_GT(image_.width(), 0);
   }
 
-  double pixels(double inches) const { return inches * dpi_; }
-  double millimetres(double pixels) const { return pixels / dpi_ / kMillimetre; }
-
-  // The centre of the dark run found near `x` along row y, placed by its ink.
-  double columnCentre(double x, int y) const {
-    const int from = static_cast<int>(x) - 8, to = static_cast<int>(x) + 9;
-    double ink = 0, moment = 0;
-    for (int i = from; i < to; ++i) {
-      const double v = image_.ink(i, y, i + 1, y + 1);
-      ink += v;
-      moment += v * (i + 0.5);
-    }
-    return moment / ink;
-  }
-
-  double rowCentre(int x, double y) const {
-    const int from = static_cast<int>(y) - 8, to = static_cast<int>(y) + 9;
-    double ink = 0, moment = 0;
-    for (int i = from; i < to; ++i) {
-      const double v = image_.ink(x, i, x + 1, i + 1);
-      ink += v;
-      moment += v * (i + 0.5);
-    }
-    return moment / ink;
-  }
-
-  // The vertical lines crossed along row y, and the horizontal ones down column x.
-  std::vector<double> barsAlongRow(double y) const {
-    std::vector<double> bars;
-    for (const double x : image_.runsInRow(static_cast<int>(y), 0, image_.width()))
-      bars.push_back(columnCentre(x, static_cast<int>(y)));
-    return bars;
-  }
-  std::vector<double> rulesDownColumn(double x) const {
-    std::vector<double> rules;
-    for (const double y : image_.runsInColumn(static_cast<int>(x), 0, image_.height()))
-      rules.push_back(rowCentre(static_cast<int>(x), y));
-    return rules;
-  }
-
-  bool darkAlongColumn(double x, double from, double to) const {
-    for (int y = static_cast<int>(std::ceil(from)); y < to; ++y) {
-      if (!image_.dark(static_cast<int>(x), y)) return false;
-    }
-    return true;
-  }
-
-  bool darkAlongRow(double y, double from, double to) const {
-    for (int x = static_cast<int>(std::ceil(from)); x < to; ++x) {
-      if (!image_.dark(x, static_cast<int>(y))) return false;
-    }
-    return true;
-  }
-
-  // The centre of the ink in a box, side to side, in pixels.
-  double inkCentre(double left, double top, double right, double bottom) const {
-    double ink = 0, moment = 0;
-    for (int x = static_cast<int>(left); x < right; ++x) {
-      const double v =
-          image_.ink(x, static_cast<int>(top), x + 1, static_cast<int>(std::ceil(bottom)));
-      ink += v;
-      moment += v * (x + 0.5);
-    }
-    return moment / ink;
-  }
-
-  // The first and last column of the box that hold ink.
-  std::pair<int, int> inkSpan(double left, double top, double right, double bottom) const {
-    int first = -1, last = -1;
-    for (int x = static_cast<int>(left); x < right; ++x) {
-      if (!image_.anyDark(x, static_cast<int>(top), x + 1, static_cast<int>(bottom))) continue;
-      if (first < 0) first = x;
-      last = x;
-    }
-    return {first, last};
-  }
-
   TempFolder folder_;
-  PngImage image_{""};
-  double dpi_ = 0;
 };
 
 // A tray card of two columns: row 1 full blocks in both columns, row 2 26
@@ -247,9 +162,12 @@ TEST_P(TwoColumnTrayCard, LettersNarrowedToTheCell) {
                                   static_cast<int>(edges_[0] + pixels(0.25)),
                                   titleTop + static_cast<int>(pixels(0.125)));
   for (const int i : {0, 25, 28, 53}) {
+    // The whole print line, its rows rounded rather than cut: a rule placed
+    // by its ink moves by a fiftieth of a pixel with the image's grey
+    // levels, and a window cut one row off takes a row of the letters.
     const double elite =
-        image_.ink(static_cast<int>(cellLeft(i)), static_cast<int>(bodyRowTop(2)) + 2,
-                   static_cast<int>(cellLeft(i + 1)), static_cast<int>(bodyRowTop(3)));
+        image_.ink(static_cast<int>(cellLeft(i)), static_cast<int>(std::lround(bodyRowTop(2))),
+                   static_cast<int>(cellLeft(i + 1)), static_cast<int>(std::lround(bodyRowTop(3))));
     EXPECT_NEAR(elite / large, 10.0 / 24, 0.02) << i;
   }
 }

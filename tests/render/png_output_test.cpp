@@ -23,7 +23,7 @@ TEST(PngOutput, GrayscaleAtThreeHundredDotsPerInch) {
     ASSERT_EQ(header.size(), 13u) << sheet;
     const int bitDepth = header[8], colourType = header[9];
     EXPECT_EQ(colourType, 0) << "grayscale";
-    EXPECT_TRUE(bitDepth == 8 || bitDepth == 1) << bitDepth;
+    EXPECT_LE(bitDepth, 4) << "no more grey levels than the ink needs";
     const std::string physical = pngChunk(sheet, "pHYs");
     ASSERT_EQ(physical.size(), 9u) << sheet;
     EXPECT_EQ(bigEndian(physical, 0), 11811u);  // pixels per metre across

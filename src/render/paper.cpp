@@ -1,9 +1,0 @@
-#include "render/paper.h"
-
-namespace cdinsert::render {
-
-escp::PaperFeed paperFeed(const Paper& paper) {
-  return {.formLength = paper.formLines * escp::kSixthInch, .firstLine = kTopMargin};
-}
-
-}  // namespace cdinsert::render
