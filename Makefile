@@ -3,11 +3,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 BENCH_BUILD ?= build-bench
+DEB_BUILD  ?= build-deb
 FUZZ_SECONDS ?= 10
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps run-deps build build-asan build-fuzz program run test install bench fuzz soak clean
+.PHONY: all deps run-deps build build-asan build-fuzz program run test install deb bench fuzz soak clean
 
 # A tree that make run or make install configures first leaves out the
 # tests, whose tools only make test installs; make build turns them on.
@@ -68,6 +69,12 @@ soak: build
 install: program
 	cmake --install $(BUILD)
 
-# Every tree the targets above make.
+# The Debian package, built from a copy of the tree and checked with
+# lintian: $(DEB_BUILD)/cdinsert_VERSION_ARCH.deb.
+deb:
+	@scripts/install-deps deb
+	scripts/build-deb $(DEB_BUILD) $(JOBS)
+
+# Every tree the targets above make, and the package's folder.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

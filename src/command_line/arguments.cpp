@@ -110,6 +110,9 @@ bool isFlag(Option option) {
 // The rules between options, once all are read.
 std::string checkCombination(const InsertOptions& options) {
   if (options.printer && options.output) return "--printer and -o cannot be used together";
+  if (options.preview && (options.printer || options.output))
+    return std::string(options.printer ? "--printer" : "-o") +
+           " cannot be used with --preview: a preview prints nothing";
   const bool tracks = !options.tracks.empty();
   if (tracks && (options.from || !options.lines.empty()))
     return "--tracks cannot be used with --from or --line";

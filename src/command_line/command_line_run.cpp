@@ -1,8 +1,10 @@
 #include "command_line/command_line_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "command_line/card_preview.h"
@@ -17,6 +19,8 @@
 #include "command_line/track_list.h"
 #include "errors/error_messages.h"
 #include "errors/refusal.h"
+#include "files/input_file.h"
+#include "os/message_text.h"
 #include "print/printer_channel.h"
 #include "tracks/input_text.h"
 
@@ -119,6 +123,23 @@ int previewJob(InsertReading inserts, std::size_t total) {
   return kFailedStatus;
 }
 
+// The input file that the run's output file is (the same device and inode),
+// or "" when it is none of them: writing it would replace the input.
+std::string inputWrittenOver(const InsertOptions& options, const char* printerSetting) {
+  const std::string output = outputFileOf(options, printerSetting);
+  struct stat out {};
+  if (output.empty() || ::stat(output.c_str(), &out) != 0) return "";
+  std::vector<std::string> inputs = options.tracks;
+  if (options.from) inputs.push_back(*options.from);
+  for (const std::string& input : inputs) {
+    struct stat in {};
+    if (input != "-" && ::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino)
+      return input;
+  }
+  return "";
+}
+
 // The reading of a run's inserts, made again for each pass over them.
 class InsertSource {
  public:
@@ -165,7 +186,14 @@ class InsertSource {
 }  // namespace
 
 int runCommandLine(const InsertOptions& options, const char* printerSetting) {
+  if (const std::string input = inputWrittenOver(options, printerSetting); !input.empty())
+    return reportProblems(Problems(
+        "the output " + os::printable(outputFileOf(options, printerSetting), files::kNameShown) +
+        " is the input file " + os::printable(input, files::kNameShown) +
+        "; write the insert to another file"));
   InsertSource source(options);
+  // The first reading is the one that tells of the nearest forms printed.
+  std::optional<NearestFormTally> tally(std::in_place);
   try {
     source.open();
   } catch (const errors::Refusal& refusal) {
@@ -174,6 +202,8 @@ int runCommandLine(const InsertOptions& options, const char* printerSetting) {
   // Read twice: every insert checked before the first is printed.
   const InsertCount count = checkInserts(source.reading());
   if (!count.problems.empty()) return reportProblems(count.problems);
+  if (const std::string nearest = tally->line(); !nearest.empty()) report(nearest);
+  tally.reset();
   if (options.preview) return previewJob(source.reading(), count.inserts);
   // From here on a signal ends the run through its break, no longer at once.
   InterruptSignals signals;

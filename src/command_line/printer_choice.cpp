@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <string>
 
+#include "ports/printer_forms.h"
+
 namespace cdinsert::command_line {
 
 namespace {
@@ -22,6 +24,20 @@ ports::PortChoice outputPort(const std::string& path, int stdoutFd) {
 }
 
 }  // namespace
+
+std::string outputFileOf(const InsertOptions& options, const char* setting) {
+  if (options.output) {
+    const std::string& path = *options.output;
+    return path == "-" ? "" : path;
+  }
+  const std::string chosen = options.printer ? *options.printer : setting ? setting : "";
+  for (const ports::FormPort port :
+       {ports::FormPort::kFile, ports::FormPort::kPdf, ports::FormPort::kPng}) {
+    const std::string_view prefix = ports::printerForm(port).prefix;
+    if (chosen.starts_with(prefix)) return std::string(chosen.substr(prefix.size()));
+  }
+  return "";
+}
 
 ports::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd) {
   if (options.output) return outputPort(*options.output, stdoutFd);

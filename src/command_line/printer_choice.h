@@ -10,4 +10,8 @@ namespace cdinsert::command_line {
 // CDINSERT_PRINTER `setting`. Opens nothing.
 ports::PortChoice choosePort(const InsertOptions& options, const char* setting, int stdoutFd);
 
+// The file the port of choosePort writes (-o FILE, or a file:, pdf: or png:
+// setting), or "" for a port that writes no file of its own.
+std::string outputFileOf(const InsertOptions& options, const char* setting);
+
 }  // namespace cdinsert::command_line

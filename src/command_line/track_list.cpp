@@ -55,6 +55,7 @@ std::optional<std::string> printableTitle(std::string_view text) {
   cp437::Cp437Text converted = cp437::cp437FromUtf8(text);
   if (converted.fault != cp437::Cp437Fault::kNone || converted.bytes.size() > kLongestTitle)
     return std::nullopt;
+  NearestFormTally::note(converted);
   return std::move(converted.bytes);
 }
 
@@ -74,10 +75,12 @@ std::string spineTitle(const tracks::Disc& disc, const std::optional<std::string
   }
 }
 
-// A disc's tracks as the insert's entries, after its heading in a set.
-void addTrackEntries(const tracks::Disc& disc, bool times, std::vector<BodyEntry>& entries) {
+// A disc's tracks as the insert's entries, after its heading in a set;
+// `texts` gathers every character without a form, to be named at once.
+void addTrackEntries(const tracks::Disc& disc, bool times, CodePage437Texts& texts,
+                     std::vector<BodyEntry>& entries) {
   for (const tracks::Track& track : disc.tracks)
-    entries.emplace_back(toCodePage437(trackLine(track, disc), std::string::npos,
+    entries.emplace_back(texts.convert(trackLine(track, disc), std::string::npos,
                                        "track " + std::to_string(track.number), ""),
                          times && track.milliseconds ? trackTime(*track.milliseconds) : "");
 }
@@ -95,10 +98,12 @@ FrontText frontCard(const tracks::Disc& disc, const std::optional<std::string>& 
 Insert checkedInsert(const std::vector<tracks::Disc>& discs, const TrackOptions& options) {
   Insert insert;
   insert.title = spineTitle(discs.front(), options.title);
+  CodePage437Texts texts;
   for (std::size_t i = 0; i < discs.size(); ++i) {
     if (discs.size() > 1) insert.entries.emplace_back("Disc " + std::to_string(i + 1), "", true);
-    addTrackEntries(discs[i], options.times, insert.entries);
+    addTrackEntries(discs[i], options.times, texts, insert.entries);
   }
+  texts.finish();
   layOut(insert);
   if (options.front) insert.front = frontCard(discs.front(), options.title, *options.front);
   return insert;

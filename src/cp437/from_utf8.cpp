@@ -1,9 +1,11 @@
 #include "cp437/from_utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
 #include "cp437/cp437.h"
+#include "cp437/nearest_form.h"
 
 namespace cdinsert::cp437 {
 
@@ -49,30 +51,54 @@ std::optional<char32_t> nextCharacter(std::string_view text, std::size_t& at) {
   return value;
 }
 
+// Notes a character printed as its nearest form.
+void noteNearest(Cp437Text& result, char32_t c, std::string_view character,
+                 const std::string& form) {
+  ++result.nearestCount;
+  auto& examples = result.nearestExamples;
+  if (examples.size() < Cp437Text::kExamplesKept &&
+      std::none_of(examples.begin(), examples.end(),
+                   [c](const NearestFormShown& shown) { return shown.codePoint == c; }))
+    examples.push_back({c, std::string(character), form});
+}
+
+void noteMissing(Cp437Text& result, const TextCharacter& missing) {
+  if (result.missingCount++ == 0) {
+    result.fault = Cp437Fault::kNotInCodePage;
+    result.first = missing;
+  }
+  if (result.missing.size() < Cp437Text::kMissingKept) result.missing.push_back(missing);
+}
+
 }  // namespace
 
 Cp437Text cp437FromUtf8(std::string_view text) {
   Cp437Text result;
   result.bytes.reserve(text.size());  // at most a byte a character, and room at once
+  std::optional<NearestForms> forms;  // opened for the first character the table lacks
   std::size_t at = 0;
   for (std::size_t character = 1; at < text.size(); ++character) {
     const std::size_t start = at;
     const std::optional<char32_t> c = nextCharacter(text, at);
-    std::optional<uint8_t> byte;
-    if (c && !isControl(*c)) byte = cp437FromUnicode(*c);
-    if (byte) {
-      result.bytes += static_cast<char>(*byte);
+    if (c && !isControl(*c)) {
+      if (const std::optional<uint8_t> byte = cp437FromUnicode(*c)) {
+        result.bytes += static_cast<char>(*byte);
+        continue;
+      }
+      if (!forms) forms.emplace();
+      if (const std::optional<std::string> form = forms->of(*c)) {
+        result.bytes += *form;
+        noteNearest(result, *c, text.substr(start, at - start), *form);
+      } else {
+        noteMissing(result, {*c, character, start + 1});
+      }
       continue;
     }
-    result.fault = !c              ? Cp437Fault::kInvalidUtf8
-                   : isControl(*c) ? Cp437Fault::kControlCharacter
-                                   : Cp437Fault::kNotInCodePage;
-    result.codePoint = c.value_or(0);
-    result.character = character;
-    result.byteOffset = start + 1;
-    result.bytes.clear();
-    return result;
+    result.fault = !c ? Cp437Fault::kInvalidUtf8 : Cp437Fault::kControlCharacter;
+    result.first = {c.value_or(0), character, start + 1};
+    break;
   }
+  if (result.fault != Cp437Fault::kNone) result.bytes.clear();
   return result;
 }
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <span>
 
+#include "cp437/cp437.h"
 #include "cups/cups_status.h"
+#include "cups/queue_routes.h"
 #include "os/kept_temporary.h"
 #include "os/message_text.h"
 #include "os/signals.h"
@@ -47,7 +49,8 @@ ipp_t* queueRequest(ipp_op_t operation, const std::string& queue) {
 
 ipp_t* printerStateRequest(const std::string& queue) {
   static const char* const kWanted[] = {"printer-state", "printer-state-reasons",
-                                        "printer-state-message", "printer-is-accepting-jobs"};
+                                        "printer-state-message", "printer-is-accepting-jobs",
+                                        "printer-make-and-model"};
   ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 std::size(kWanted), nullptr, kWanted);
@@ -150,6 +153,12 @@ uint8_t CupsPort::deliver(uint8_t byte) {
   return kStatusReady;
 }
 
+void CupsPort::nameJob(std::string_view title) {
+  while (!title.empty() && title.front() == ' ') title.remove_prefix(1);
+  while (!title.empty() && title.back() == ' ') title.remove_suffix(1);
+  for (const char byte : title) jobName_ += cp437::cp437Utf8(static_cast<uint8_t>(byte));
+}
+
 uint8_t CupsPort::checkQueue() {
   if (const os::Outcome opened = connection_.open(); !opened.ok())
     return fail(kStatusIoError, opened.reason());
@@ -170,6 +179,11 @@ uint8_t CupsPort::checkQueue() {
 }
 
 uint8_t CupsPort::judgeQueue(ipp_t* queue) {
+  // A queue that cannot print what this route sends is refused before
+  // anything is sent, whatever its state.
+  const std::string model = ippText(queue, "printer-make-and-model");
+  if (!routesFor(model).takes(document_))
+    return fail(kStatusIoError, wrongRouteText(document_, queue_, model));
   const auto reasons = ippTexts(queue, "printer-state-reasons");
   const bool accepting = ippFlag(queue, "printer-is-accepting-jobs");
   const bool stopped = ippNumber(queue, "printer-state", IPP_PSTATE_IDLE) == IPP_PSTATE_STOPPED;
@@ -263,7 +277,8 @@ uint8_t CupsPort::createJob() {
   if (const os::Outcome opened = connection_.open(); !opened.ok())
     return fail(kStatusIoError, opened.reason());
   ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue_);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, "cdinsert");
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+               jobName_.empty() ? "cdinsert" : jobName_.c_str());
   if (document_ == ports::CupsDocument::kPdf) {
     // Exactly the rendered page, never scaled to fit: the card is cut to size.
     ippAddString(request, IPP_TAG_JOB, IPP_TAG_KEYWORD, "print-scaling", nullptr, "none");
@@ -378,8 +393,9 @@ uint8_t CupsPort::cutShortByBreak() {
 }
 
 std::string CupsPort::deliveredLine() const {
+  const std::string held = inserts() > 1 ? std::to_string(inserts()) + " inserts " : "";
   return "cdinsert: job " + std::to_string(jobId_) + " on " + os::printable(queue_, kMessageShown) +
-         ": " + (printed_ ? "printed" : "queued");
+         ": " + held + (printed_ ? "printed" : "queued");
 }
 
 std::chrono::milliseconds CupsPort::jobDeadline() const {
@@ -390,6 +406,7 @@ std::string CupsPort::cancelJob() {
   // The break, if one is pending, must not cut this short: it is what
   // keeps the job from printing later by surprise.
   cancelling_ = true;
+  cancelled_ = true;
   IppPtr request(queueRequest(IPP_OP_CANCEL_JOB, queue_));
   ippAddInteger(request.get(), IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   const auto limit = ports::PortClock::now() + kCupsCancelWait;

@@ -30,15 +30,20 @@ class CupsPort final : public ports::RenderingPort {
 
  private:
   uint8_t deliver(uint8_t byte) override;
+  // The title as the user reads it names the job.
+  void nameJob(std::string_view title) override;
   uint8_t completeJob() override;
   // A job never sent leaves nothing in CUPS; one sent is CUPS's.
   void release(bool) override {
     stopRenderer();
     connection_.close();
   }
-  // "cdinsert: job 12 on PDF: printed", or "queued" where the queue holds it.
+  // "cdinsert: job 12 on PDF: printed", or "queued" where the queue holds
+  // it; a job of several inserts counts them ("job 12 on PDF: 3 inserts printed").
   std::string deliveredLine() const override;
-  bool holdsBytes() const override { return !sent_; }
+  // A job cancelled after it was sent prints nothing: its bytes count as
+  // never handed on.
+  bool holdsBytes() const override { return !sent_ || cancelled_; }
 
   uint8_t checkQueue();
   // Whether the queue takes jobs now; remembers its reasons.
@@ -72,12 +77,14 @@ class CupsPort final : public ports::RenderingPort {
   bool checked_ = false;
   std::vector<std::string> reasonsBefore_;
   std::string stateMessage_;
+  std::string jobName_;  // UTF-8; "" until the first insert's title comes
   JobSpool spool_;
   std::size_t pages_ = 0;  // the form feeds collected: each ends a page
   int jobId_ = 0;
   bool printed_ = false;     // the job completed, rather than held by the queue
   bool sent_ = false;        // the whole document reached the scheduler
   bool cancelling_ = false;  // a pending break must not cut the cancel short
+  bool cancelled_ = false;   // the job failed, and cdinsert cancelled it
 };
 
 }  // namespace cdinsert::cups

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cups/cups_connection.h"
+#include "cups/queue_routes.h"
 #include "os/message_text.h"
 #include "ports/port_base.h"
 #include "ports/printer_forms.h"
@@ -14,16 +15,13 @@ namespace cdinsert::cups {
 namespace {
 
 constexpr std::size_t kNameShown = 127;
-// How the scheduler describes a queue that has no driver: what it is sent
-// reaches the printer as it is.
-constexpr std::string_view kRawModel = "Local Raw Printer";
 
 // One destination as the scheduler describes it.
 struct Destination {
   std::string name;
   int state = IPP_PSTATE_IDLE;
   bool accepting = false;
-  bool raw = false;
+  QueueRoutes routes;
 };
 
 std::string stateText(const Destination& d) {
@@ -55,7 +53,7 @@ std::vector<Destination> destinationsOf(ipp_t* response) {
     if (attribute == "printer-is-accepting-jobs") current.accepting = ippGetBoolean(a, 0);
     if (attribute == "printer-make-and-model") {
       const char* model = ippGetString(a, 0, nullptr);
-      current.raw = model && model == kRawModel;
+      current.routes = routesFor(model ? model : "");
     }
   }
   close();
@@ -81,14 +79,15 @@ ipp_t* printersRequest() {
   return request;
 }
 
-// The settings that print on `d`: the raw stream only where no driver
-// would turn it into something else (garbage, or a blank page).
+// The settings that print on `d`, each only where the queue takes it.
 std::string settingsFor(const Destination& d) {
   const auto setting = [&d](ports::FormPort port) {
     return std::string(ports::printerForm(port).prefix) + d.name;
   };
+  const std::string raw = setting(ports::FormPort::kCupsRaw);
   const std::string pdf = setting(ports::FormPort::kCupsPdf);
-  return d.raw ? setting(ports::FormPort::kCupsRaw) + " or " + pdf : pdf;
+  if (d.routes.raw && d.routes.pdf) return raw + " or " + pdf;
+  return d.routes.raw ? raw : pdf;
 }
 
 }  // namespace

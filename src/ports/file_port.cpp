@@ -61,7 +61,10 @@ void FilePort::release(bool) {
 }
 
 std::string FilePort::deliveredLine() const {
-  return "cdinsert: the printer stream is in " + os::printable(path_, kLongestPath);
+  const std::size_t held = inserts();
+  return "cdinsert: the printer stream" +
+         (held > 1 ? " of the " + std::to_string(held) + " inserts" : std::string()) + " is in " +
+         os::printable(path_, kLongestPath);
 }
 
 }  // namespace cdinsert::ports

@@ -23,6 +23,10 @@ uint8_t PortBase::sendByte(uint8_t byte) {
   return deliver(byte);
 }
 
+void PortBase::beginInsert(std::string_view title) {
+  if (inserts_++ == 0) nameJob(title);
+}
+
 uint8_t PortBase::endJob() {
   if (failedStatus_ != 0) return failedStatus_;
   if (const uint8_t status = handOver(); status != kStatusReady) return status;

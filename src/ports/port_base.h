@@ -41,6 +41,7 @@ class PortBase : public PrinterPort {
 
   uint8_t sendByte(uint8_t byte) final;
   uint8_t endJob() final;
+  void beginInsert(std::string_view title) final;
   // Every later wait for the printer also watches `interrupt` and gives up at
   // once, as a time-out, when a break has been asked for.
   void watchBreaks(WaitInterrupt& interrupt) { interrupt_ = &interrupt; }
@@ -77,6 +78,9 @@ class PortBase : public PrinterPort {
   virtual bool holdsBytes() const { return false; }
   // After a complete job: the line that says where it went, "" for a printer.
   virtual std::string deliveredLine() const { return ""; }
+  // The job's name, from the first insert's title, for a port whose jobs
+  // have one.
+  virtual void nameJob(std::string_view /*title*/) {}
 
   // The waits of the byte (or the end of the job) now being offered.
   PortWait& byteWait() { return wait_; }
@@ -84,6 +88,8 @@ class PortBase : public PrinterPort {
   // deadline of its own.
   void waitUntil(PortClock::time_point deadline) { wait_ = PortWait(deadline, interrupt_); }
   std::chrono::milliseconds timeOut() const { return timeOut_; }
+  // The inserts of the job so far, as the channel told them.
+  std::size_t inserts() const { return inserts_; }
   // Whether a break is pending now, without waiting.
   bool breakAsked() { return interrupt_ != nullptr && interrupt_->breakRequested(); }
   // Hands one piece of the stream over; answers as deliver() does.
@@ -113,6 +119,7 @@ class PortBase : public PrinterPort {
   std::chrono::milliseconds timeOut_;
   WaitInterrupt* interrupt_ = nullptr;
   PortWait wait_{PortClock::time_point{}, nullptr};
+  std::size_t inserts_ = 0;
   uint8_t failedStatus_ = 0;
   std::string reason_;
   bool complete_ = false;

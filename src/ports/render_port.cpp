@@ -73,15 +73,17 @@ void RenderPort::release(bool) {
   stopRenderer();
 }
 
-// A PNG job of several sheets names its first file and its last: sheets,
-// not inserts, since an insert with its front card takes two.
+// A job of several inserts counts them; a PNG job of several sheets names
+// its first file and its last (an insert with its front card takes two).
 std::string RenderPort::deliveredLine() const {
-  const std::string first = os::printable(outputPath_, kLongestPath);
+  std::string files = os::printable(outputPath_, kLongestPath);
   const std::string& lastFile = renderersLastFile();
-  if (lastFile.empty() || lastFile == outputPath_)
-    return "cdinsert: the insert is in " + first +
+  if (!lastFile.empty() && lastFile != outputPath_)
+    files += " to " + os::printable(lastFile, kLongestPath);
+  if (inserts() <= 1)
+    return "cdinsert: the insert is in " + files +
            "; print it at actual size (100 %), not \"fit to page\"";
-  return "cdinsert: the sheets are in " + first + " to " + os::printable(lastFile, kLongestPath) +
+  return "cdinsert: the " + std::to_string(inserts()) + " inserts are in " + files +
          "; print them at actual size (100 %), not \"fit to page\"";
 }
 

@@ -43,6 +43,7 @@ void sendPrinterSetup(PrinterChannel& printer, PrintQuality quality) {
 void printCover(PrinterChannel& printer, PrintWatch& watch, const Insert& insert) {
   const InsertLayout laidOut = layOut(insert);
   const std::string titleRow = buildTitleRow(insert.title, laidOut.titleSpaces);
+  printer.printerBeginInsert(insert.title);
   sendCodeLine(printer, kEighthInchSpacing);
   sendLine(printer, kTopCutLine);
   sendLine(printer, titleRow);

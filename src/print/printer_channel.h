@@ -23,6 +23,8 @@ class PrinterChannel {
   // Tells the port that the job is complete; its answer is checked as a
   // byte's would be.
   void printerEndJob();
+  // Tells the port that an insert with this title is about to be sent.
+  void printerBeginInsert(std::string_view title) { port_.beginInsert(title); }
   int printerColumn() const { return printerColumn_; }
 
  private:

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace cdinsert {
 
@@ -20,6 +21,10 @@ class PrinterPort {
   // place, pages rendered, a job handed on) and answers with a status that
   // counts as the job's last byte's. No byte is added to the stream.
   virtual uint8_t endJob() = 0;
+  // An insert of the job begins, with its title (code page 437, as
+  // printed): a port counts the inserts it holds, and one that gives its
+  // jobs a name (a CUPS job) names the job after the first insert's.
+  virtual void beginInsert(std::string_view /*title*/) {}
 };
 
 }  // namespace cdinsert

@@ -123,7 +123,7 @@ TEST_F(CommandLineTest, ACsvFileIsOneJobWithAPagePerRecord) {
 
   const CapturedRun png = run({"--from", csv, "-o", dir.path("page.png")});
   ASSERT_TRUE(exited(png, 0));
-  EXPECT_EQ(png.err, "cdinsert: the sheets are in " + dir.path("page.png") + " to " +
+  EXPECT_EQ(png.err, "cdinsert: the 3 inserts are in " + dir.path("page.png") + " to " +
                          dir.path("page-3.png") +
                          "; print them at actual size (100 %), not \"fit to page\"\n");
   for (const char* page : {"page.png", "page-2.png", "page-3.png"})
@@ -220,10 +220,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"MoreRowsThanTwoColumnsHold", linesOf(30, std::string(27, 'w')), "",
                      "cdinsert: 62 rows for 30 lines; a card holds 58\n" + kNothing},
         BadInputCase{"LackingCharacter",
-                     {"--title", "Mix \xe2\x82\xac"},
+                     {"--title", "Mix \xe6\x97\xa5"},
                      "",
-                     "cdinsert: --title: character 5 '\xe2\x82\xac' (U+20AC) is not in code page "
-                     "437\n" +
+                     "cdinsert: --title: character 5 '\xe6\x97\xa5' (U+65E5) is not in code page "
+                     "437 and has no nearest form\n" +
                          kNothing},
         BadInputCase{
             "ControlCharacter",
@@ -236,9 +236,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "cdinsert: --title: invalid UTF-8 at byte 4\n" + kNothing},
         BadInputCase{"BadRecordsAmongGoodOnes",
                      {"--from", "CSV"},
-                     "title,line1,line2\ngood,a\n\xe2\x82\xac,b\nok,\"x\ty\"\n",
-                     "cdinsert: CSV: record 2 (line 3), title: character 1 '\xe2\x82\xac' (U+20AC) "
-                     "is not in code page 437\n"
+                     "title,line1,line2\ngood,a\n\xe6\x97\xa5,b\nok,\"x\ty\"\n",
+                     "cdinsert: CSV: record 2 (line 3), title: character 1 '\xe6\x97\xa5' (U+65E5) "
+                     "is not in code page 437 and has no nearest form\n"
                      "cdinsert: CSV: record 3 (line 4), line1: character 2 (U+0009) is a control "
                      "character\n" +
                          kNothing},
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--from", "CSV", "--front", "--front-performer", "\xe2\x98\x83"},
                      "a\nb\nc\n",
                      "cdinsert: --front-performer: character 1 '\xe2\x98\x83' (U+2603) is not in "
-                     "code page 437\n" +
+                     "code page 437 and has no nearest form\n" +
                          kNothing},
         BadInputCase{"FrontTextWithoutFront",
                      {"--title", "t", "--front-performer", "p"},
@@ -656,7 +656,7 @@ TEST_F(CommandLineTest, ThreeRecordsWithFrontCardsAreSixSheetsInOrder) {
   const std::string csv = write("three.csv", "Doolittle,Debaser\nBossanova\nTrompe,a,b\n");
   const CapturedRun r = run({"--from", csv, "--front", "-o", dir.path("page.png")});
   ASSERT_TRUE(exited(r, 0));
-  EXPECT_EQ(r.err, "cdinsert: the sheets are in " + dir.path("page.png") + " to " +
+  EXPECT_EQ(r.err, "cdinsert: the 3 inserts are in " + dir.path("page.png") + " to " +
                        dir.path("page-6.png") +
                        "; print them at actual size (100 %), not \"fit to page\"\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path("page-7.png")));
@@ -859,13 +859,11 @@ TEST_F(CommandLineTest, APreviewDrawsTheCardAndTouchesNoPrinter) {
   EXPECT_FALSE(std::filesystem::exists(printer));
 
   // --from draws every card, one after another.
-  const CapturedRun two = run(
-      {"--from", write("two.csv", "One\nTwo,Side A\n"), "--preview", "-o", dir.path("never.pdf")});
+  const CapturedRun two = run({"--from", write("two.csv", "One\nTwo,Side A\n"), "--preview"});
   ASSERT_TRUE(exited(two, 0));
   EXPECT_NE(two.out.find("\u2502O n e "), std::string::npos) << two.out;
   EXPECT_NE(two.out.find(" - cut here\n\n\u250c"), std::string::npos) << two.out;
   EXPECT_NE(two.out.find("\u2502S i d e   A "), std::string::npos) << two.out;
-  EXPECT_FALSE(std::filesystem::exists(dir.path("never.pdf")));
 }
 
 // 29 rows at normal width go through the virtual printer at true scale:
@@ -1237,12 +1235,14 @@ TEST_F(CommandLineTest, ProgressCountsTheInsertsOnATerminalOnly) {
   PtySession s(options);
   ASSERT_TRUE(s.exitsWith(0));
   EXPECT_EQ(s.row(1), "cdinsert: 3 of 3 inserts sent");
-  EXPECT_TRUE(s.row(2).starts_with("cdinsert: the printer stream is in ")) << s.row(2);
+  EXPECT_TRUE(s.row(2).starts_with("cdinsert: the printer stream of the 3 inserts is in "))
+      << s.row(2);
   EXPECT_TRUE(sameModes(s.initialModes(), s.modes()));
 
   const CapturedRun piped = run({"--from", csv, "-o", dir.path("out.prn")});
   ASSERT_TRUE(exited(piped, 0));
-  EXPECT_EQ(piped.err, "cdinsert: the printer stream is in " + dir.path("out.prn") + "\n");
+  EXPECT_EQ(piped.err,
+            "cdinsert: the printer stream of the 3 inserts is in " + dir.path("out.prn") + "\n");
 }
 
 // SIGINT, SIGTERM and SIGHUP end a run that waits on its printer at once:
@@ -1471,6 +1471,248 @@ INSTANTIATE_TEST_SUITE_P(
                     SameAnswers{
                         "DraftNormalWidthOneLine", "n", std::string(30, 'W') + "\xc3\xa8", {"x"}},
                     SameAnswers{"EmptyTitleNoLines", "y", "", {}}),
+    CaseName());
+
+// One run: what it is given and what it must answer. Every run leaves
+// keep.csv as it was and writes no never.pdf.
+struct EdgeCase {
+  const char* name;
+  std::vector<std::string> args;  // "DIR/" stands for the test's folder
+  int status;
+  std::vector<std::string> told;  // parts of standard error, in order
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct CommandLineEdge : CommandLineTest, testing::WithParamInterface<EdgeCase> {};
+
+// Names and texts quoted in messages never carry control characters or
+// bytes that are not UTF-8 to the terminal; an output that is an input is
+// refused before anything is written; a preview prints nothing.
+TEST_P(CommandLineEdge, RefusesOrPrintsAsTold) {
+  const EdgeCase& c = GetParam();
+  const std::string keep = "Summer Mix,Side A\n";
+  write("keep.csv", keep);
+  write("two.csv", "One\nTwo\n");
+  const std::string track = "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+  write("same.cue", "TITLE \"Album\"\n" + track);
+  write("control.cue",
+        "TITLE \"A\xc2\x9d"
+        "B\xc2\x9c\"\n" +
+            track);
+  ASSERT_EQ(link(dir.path("keep.csv").c_str(), dir.path("linked.prn").c_str()), 0);
+  std::vector<std::string> args;
+  for (std::string arg : c.args) {
+    if (arg.starts_with("DIR/")) arg = dir.path(arg.substr(4));
+    if (arg.starts_with("file:DIR/")) arg = "file:" + dir.path(arg.substr(9));
+    args.push_back(arg);
+  }
+  const CapturedRun r = run(args);
+  EXPECT_TRUE(exited(r, c.status));
+  std::size_t at = 0;
+  for (const std::string& part : c.told) {
+    at = r.err.find(part, at);
+    ASSERT_NE(at, std::string::npos) << part << " in " << r.err;
+  }
+  for (const char byte : r.err + r.out) {
+    const auto b = static_cast<unsigned char>(byte);
+    EXPECT_TRUE(b >= 0x20 || b == '\n') << "control byte " << int(b) << " in " << r.err;
+  }
+  EXPECT_EQ(r.err.find("\xc2\x9d"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find('\x9b'), std::string::npos) << r.err;
+  std::ifstream file(dir.path("keep.csv"), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), keep);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("never.pdf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CommandLineEdge,
+    testing::Values(
+        EdgeCase{"ControlByteInAFileName",
+                 {"--from", "DIR/bad\x9b\x01name.csv"},
+                 kInvalid,
+                 {"cannot read ", "/bad??name.csv: No such file or directory"}},
+        EdgeCase{"C1ControlsInACueSheetTitle",
+                 {"--tracks", "DIR/control.cue", "--preview"},
+                 kInvalid,
+                 {"the title 'A?B?'", "(U+009D) is a control character"}},
+        EdgeCase{"C1ControlInATitle",
+                 {"--title", "Mix\xc2\x9b", "--preview"},
+                 kInvalid,
+                 {"--title: character 4 (U+009B) is a control character"}},
+        EdgeCase{"InvalidUtf8InAnOptionsName",
+                 {"--no\xff\xc2", "x"},
+                 kInvalid,
+                 {"unknown option '--no?"
+                  "?'"}},
+        EdgeCase{"OutputIsTheCsvInput",
+                 {"--from", "DIR/keep.csv", "-o", "DIR/keep.csv"},
+                 kInvalid,
+                 {"the output ", "keep.csv is the input file ", "keep.csv", "nothing printed"}},
+        EdgeCase{"OutputIsTheCsvInputByAnotherName",
+                 {"--from", "DIR/keep.csv", "--printer", "file:DIR/linked.prn"},
+                 kInvalid,
+                 {"the output ", "linked.prn is the input file ", "keep.csv"}},
+        EdgeCase{"OutputIsTheCueSheet",
+                 {"--tracks", "DIR/same.cue", "-o", "DIR/same.cue"},
+                 kInvalid,
+                 {"same.cue is the input file "}},
+        EdgeCase{"PreviewWithAnOutputFile",
+                 {"--title", "T", "--preview", "-o", "DIR/never.pdf"},
+                 kInvalid,
+                 {"-o cannot be used with --preview: a preview prints nothing"}},
+        EdgeCase{"PreviewWithAPrinter",
+                 {"--title", "T", "--preview", "--printer", "pdf:DIR/never.pdf"},
+                 kInvalid,
+                 {"--printer cannot be used with --preview: a preview prints nothing"}},
+        EdgeCase{"SeveralInsertsInOnePdf",
+                 {"--from", "DIR/two.csv", "-o", "DIR/two.pdf"},
+                 0,
+                 {"cdinsert: the 2 inserts are in ", "two.pdf; print them at actual size"}}),
+    CaseName());
+
+// A preview waits for a pipe that another program left non-blocking, as
+// `-o -` does, and writes every card.
+TEST_F(CommandLineTest, APreviewWaitsForANonBlockingPipe) {
+  const std::string csv = write("many.csv", manyInserts(100));
+  const CapturedRun whole = run({"--from", csv, "--preview"});
+  ASSERT_TRUE(exited(whole, 0));
+  ASSERT_GT(whole.out.size(), 200'000u);  // far more than a pipe holds
+  // The reader starts late, so that the pipe is full and a write would block.
+  const CapturedRun piped = runWithoutTerminal(
+      {"/usr/bin/python3", "-c",
+       "import fcntl, os, subprocess, sys, time\n"
+       "r, w = os.pipe()\n"
+       "fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)\n"
+       "p = subprocess.Popen(sys.argv[1:], stdout=w)\n"
+       "os.close(w)\n"
+       "time.sleep(0.3)\n"
+       "data = b''.join(iter(lambda: os.read(r, 65536), b''))\n"
+       "sys.stdout.buffer.write(data)\n"
+       "sys.exit(p.wait())\n",
+       kProgram, "--from", csv, "--preview"});
+  ASSERT_TRUE(exited(piped, 0));
+  EXPECT_EQ(piped.out.size(), whole.out.size());
+  EXPECT_TRUE(piped.out == whole.out);
+}
+
+// The characters taggers write, through the whole program: printed as their
+// nearest form with one line that counts them, once a run; the characters
+// with none refused, every one of every line named.
+struct CharactersCase {
+  const char* name;
+  std::vector<std::string> args;  // "CSV" and "CUE" stand for the files below
+  int status;
+  std::string err;
+  std::string title;               // the card printed, when it is
+  std::vector<std::string> lines;  // in code page 437
+};
+
+void PrintTo(const CharactersCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+struct CommandLineCharacters : CommandLineTest, testing::WithParamInterface<CharactersCase> {};
+
+TEST_P(CommandLineCharacters, PrintNearestFormsAndRefuseTheRest) {
+  const CharactersCase& c = GetParam();
+  std::string csv = "Don\u2019t,Side \u2013 A\nWon\u2019t,x\n";
+  for (int i = 1; i <= 11; ++i) csv += "Disc " + std::to_string(i) + " \u65E5,a\n";
+  const std::string cue =
+      "TITLE \"Caf\u00e9 \u201cLive\u201d\"\nFILE \"a.wav\" WAVE\n"
+      "  TRACK 01 AUDIO\n    TITLE \"\u65E5\u672C\"\n    INDEX 01 00:00:00\n"
+      "  TRACK 02 AUDIO\n    TITLE \"Rock \u2013 Live\"\n    INDEX 01 00:00:00\n"
+      "  TRACK 03 AUDIO\n    TITLE \"\U0001F600\"\n    INDEX 01 00:00:00\n";
+  std::vector<std::string> args;
+  for (const std::string& arg : c.args)
+    args.push_back(arg == "CSV" ? write("t.csv", csv) : arg == "CUE" ? write("t.cue", cue) : arg);
+  args.insert(args.end(), {"-o", "-"});
+  const CapturedRun r = run(args);
+  EXPECT_TRUE(exited(r, c.status));
+  // The files named by their names alone.
+  std::string err = r.err;
+  const std::string folder = dir.path("t.csv").substr(0, dir.path("t.csv").size() - 5);
+  for (std::size_t at; (at = err.find(folder)) != std::string::npos;) err.erase(at, folder.size());
+  EXPECT_EQ(err, c.err);
+  if (c.status == 0) {
+    EXPECT_TRUE(sameBytes(expectedInsert("y", c.title, c.lines).bytes, r.out));
+  } else {
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CommandLineCharacters,
+    testing::Values(
+        CharactersCase{
+            "TaggersPunctuationAndLetters",
+            {"--title", "Don\u2019t Stop\u2026 \u2014 Live", "--line", "Rock \u2013 Live", "--line",
+             "\u201cMot\u00f6rhead\u201d \u0161\u0142\u0153"},
+            0,
+            "cdinsert: 9 characters that code page 437 lacks are printed as their "
+            "nearest form: \u2019 as ', \u2026 as ..., \u2014 as --\n",
+            "Don't Stop... -- Live",
+            {"Rock - Live",
+             "\"Mot\x94rhead\" slo"
+             "e"}},
+        CharactersCase{"OneCharacter",
+                       {"--title", "Don\u2019t"},
+                       0,
+                       "cdinsert: 1 character that code page 437 lacks is printed as its nearest "
+                       "form: \u2019 as '\n",
+                       "Don't",
+                       {}},
+        CharactersCase{"EveryOneWithoutAFormIsNamed",
+                       {"--title", "\u65E5\u672C \u2019", "--line", "ok", "--line", "a\U0001F600"},
+                       2,
+                       "cdinsert: --title: characters 1 '\u65E5' (U+65E5) and 2 '\u672C' "
+                       "(U+672C); --line 2: character 2 '\U0001F600' (U+1F600) are not in code "
+                       "page 437 and have no nearest form\n" +
+                           kNothing,
+                       "",
+                       {}},
+        CharactersCase{
+            "TenNamedThenCounted",
+            {"--title",
+             "\u00e9\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5\u65E5"},
+            2,
+            [] {
+              std::string err = "cdinsert: --title: characters ";
+              for (int i = 2; i <= 11; ++i)
+                err += std::to_string(i) + " '\u65E5' (U+65E5)" + (i < 11 ? ", " : "");
+              return err +
+                     " and 2 more are not in code page 437 and have no nearest "
+                     "form\n" +
+                     kNothing;
+            }(),
+            "",
+            {}},
+        CharactersCase{"EveryTrackWithoutAForm",
+                       {"--tracks", "CUE"},
+                       2,
+                       "cdinsert: t.cue: track 1: characters 4 '\u65E5' (U+65E5) and 5 '\u672C' "
+                       "(U+672C); track 3: character 4 '\U0001F600' (U+1F600) are not in code "
+                       "page 437 and have no nearest form\n" +
+                           kNothing,
+                       "",
+                       {}},
+        CharactersCase{"TenProblemsARunThenACount",
+                       {"--from", "CSV"},
+                       2,
+                       [] {
+                         std::string err;
+                         for (int i = 1; i <= 10; ++i)
+                           err += "cdinsert: t.csv: record " + std::to_string(i + 2) + " (line " +
+                                  std::to_string(i + 2) + "), title: character " +
+                                  std::to_string(i < 10 ? 8 : 9) +
+                                  " '\u65E5' (U+65E5) is not in code page 437 and has no "
+                                  "nearest form\n";
+                         return err + "cdinsert: and 1 more\n" + kNothing;
+                       }(),
+                       "",
+                       {}}),
     CaseName());
 
 }  // namespace

@@ -91,10 +91,10 @@ TEST(InsertList, ABadOptionTextIsNamedWithItsFault) {
       {"more than two columns hold",
        withTexts("t", std::vector<std::string>(30, std::string(27, 'w'))),
        "62 rows for 30 lines; a card holds 58"},
-      {"lacking character", withTexts("Mix №5", {}),
-       "--title: character 5 '№' (U+2116) is not in code page 437"},
+      {"lacking character", withTexts("Mix 日5", {}),
+       "--title: character 5 '日' (U+65E5) is not in code page 437 and has no nearest form"},
       {"invisible character by number only", withTexts("a\u202eb", {}),
-       "--title: character 2 (U+202E) is not in code page 437"},
+       "--title: character 2 (U+202E) is not in code page 437 and has no nearest form"},
       {"control character", withTexts("t", {"a\tb"}),
        "--line 1: character 2 (U+0009) is a control character"},
       {"invalid UTF-8", withTexts("caf\xe9", {}), "--title: invalid UTF-8 at byte 4"},
@@ -144,7 +144,8 @@ TEST(InsertList, AFrontTextThatCannotBePrintedIsNamed) {
       {{}, std::string(56, 'p') + "é", "--front-performer: 57 bytes in code page 437, 56 at most"},
       {{},
        "Björk \xE2\x98\x83",
-       "--front-performer: character 7 '\xE2\x98\x83' (U+2603) is not in code page 437"},
+       "--front-performer: character 7 '\xE2\x98\x83' (U+2603) is not in code page 437 and has no "
+       "nearest form"},
       {"a\tb", {}, "--front-title: character 2 (U+0009) is a control character"},
   };
   for (const Case& c : cases) {

@@ -247,14 +247,14 @@ TEST(CupsPort, TakenJobReachesTheBackendByteForByte) {
 }
 
 // The paper the port is told is the page the renderer draws and the media
-// the queue is asked for, whatever the locale would say (here A4). A raw
-// queue hands the backend the PDF as it was sent.
+// the queue is asked for, whatever the locale would say (here A4), and the
+// page the queue's filters hand the backend.
 TEST(CupsPort, PdfJobIsOnThePaperThePortIsTold) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
   useScheduler(cupsd);
   setenv("LC_ALL", "C", 1);
-  ASSERT_TRUE(cupsd.addQueue("p", "take"));
+  ASSERT_TRUE(cupsd.addQueue("p", "take", test::QueueDriver::kPdf));
   CupsPort port(ports::CupsDocument::kPdf, "p", CDINSERT_RENDER, paper::kLetter, 5s);
   ASSERT_EQ(printJob(port, kStream), kStatusReady) << port.failureReason();
   EXPECT_NE((" " + cupsd.jobOptions("p")).find(" media=na_letter_8.5x11in"), std::string::npos)

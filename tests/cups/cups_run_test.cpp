@@ -171,6 +171,21 @@ TEST(CupsRun, SignalDuringTheWatchOfACommandLineJobSaysTheJobStaysQueued) {
   EXPECT_NE(cupsd.pendingJobs("q"), "");
 }
 
+// A job that failed is cancelled: the closing count says none of it was
+// sent, however whole it reached the scheduler.
+TEST(CupsRun, ACommandLineJobCancelledAfterItsDeadlineCountsNothingSent) {
+  PrivateCupsd cupsd;
+  ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("q", "offline"));
+  const CapturedRun run = runWithoutTerminal({kProgram, "--title", "Title", "--printer", "cups:q"},
+                                             withCupsd(cupsd, {"CDINSERT_CUPS_DEADLINE=1"}));
+  ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
+  EXPECT_EQ(WEXITSTATUS(*run.status), 3) << run.err;
+  EXPECT_NE(run.err.find("the job was cancelled\n"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.err.ends_with("cdinsert: 0 of 1 insert sent before the failure\n")) << run.err;
+  EXPECT_EQ(cupsd.pendingJobs("q"), "");
+}
+
 // The watch deadline is one insert's: a job of several, which a dot-matrix
 // printer takes an insert at a time, has it for each of them.
 TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
@@ -185,7 +200,7 @@ TEST(CupsRun, ACommandLineJobOfSeveralInsertsHasTheDeadlineForEach) {
   ASSERT_TRUE(run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
       << describeStatus(run.status) << "\n"
       << run.err;
-  EXPECT_EQ(run.err, "cdinsert: job 1 on q: printed\n");
+  EXPECT_EQ(run.err, "cdinsert: job 1 on q: 4 inserts printed\n");
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(std::count(job.begin(), job.end(), '\f'), 4);
   // Looked at every 200 ms or so all the while, not as fast as the scheduler answers.
@@ -242,8 +257,9 @@ TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
       << run.err;
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(static_cast<std::size_t>(std::count(job.begin(), job.end(), '\f')), kInserts);
-  // The program itself (under AddressSanitizer some 43 MB, 3 of them
-  // TagLib's library and what it sets up at start) and not the job.
+  // The program itself (under AddressSanitizer some 44 to 52 MB, 3 of them
+  // TagLib's library and what it sets up at start) and not the job, which
+  // would add its 28 MB.
   EXPECT_LT(run.peakKilobytes, 56 << 10);
 }
 
@@ -292,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CupsRun, AFatalSignalWhileThePdfIsRenderedLeavesNoFolder) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
-  ASSERT_TRUE(cupsd.addQueue("p", "take", true));
+  ASSERT_TRUE(cupsd.addQueue("p", "take", QueueDriver::kPdf));
   const std::string temporaries = cupsd.folder() + "/tmp";
   std::filesystem::create_directory(temporaries);
   // Enough inserts that the rendering lasts while the test looks for it.
@@ -341,7 +357,7 @@ TEST_P(CupsPaper, PrintQueueGetsTheTrueScalePdfOnItsOwnPageSize) {
   const PaperCase& c = GetParam();
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
-  ASSERT_TRUE(cupsd.addQueue("p", "take", true));
+  ASSERT_TRUE(cupsd.addQueue("p", "take", QueueDriver::kPdf));
   std::vector<std::string> env =
       withCupsd(cupsd, {"CDINSERT_PRINTER=print:p", std::string("LC_PAPER=") + c.locale});
   if (std::string(c.locale) != "C") {

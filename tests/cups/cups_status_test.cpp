@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cups/cups_status.h"
+#include "cups/queue_routes.h"
 #include "print/printer_port.h"
 
 namespace cdinsert::cups {
@@ -108,6 +109,33 @@ TEST(CupsStatus, AStoppedQueueIsOutOfPaperOrNotAnswering) {
   EXPECT_EQ(stoppedQueueStatus({"paused", "media-empty-error"}), kStatusOutOfPaper);
   EXPECT_EQ(stoppedQueueStatus({"paused"}), kStatusTimeOut);
   EXPECT_EQ(stoppedQueueStatus({"offline-report"}), kStatusTimeOut);
+}
+
+}  // namespace
+}  // namespace cdinsert::cups
+
+namespace cdinsert::cups {
+namespace {
+
+// The routes a queue's make and model allow: the raw stream for a raw queue
+// or an ESC/P printer (named so in any letter case), the PDF for any driver.
+TEST(QueueRoutes, RawStreamForRawQueuesAndEscpDriversPdfForAnyDriver) {
+  const struct {
+    const char* model;
+    bool raw, pdf;
+  } cases[] = {
+      {"Local Raw Printer", true, false},
+      {"Epson 9-Pin Series", true, true},
+      {"EPSON LX-350, ESC/P", true, true},
+      {"Generic esc/p 2 printer", true, true},
+      {"Generic PostScript Printer", false, true},
+      {"Generic CUPS-PDF Printer (w/ options)", false, true},
+      {"", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(routesFor(c.model).raw, c.raw) << c.model;
+    EXPECT_EQ(routesFor(c.model).pdf, c.pdf) << c.model;
+  }
 }
 
 }  // namespace

@@ -10,21 +10,27 @@
 namespace cdinsert::test {
 namespace {
 
-// The raw stream only for a raw queue; a queue with a driver (here a PPD)
-// would print it as garbage or a blank page.
+// Each queue with only the routes that print on it: the raw stream for a
+// raw queue and an ESC/P printer's driver, which pass it on as it is; the
+// PDF wherever a driver prints it, never on a raw queue, whose printer
+// would get the PDF's bytes.
 TEST(Printers, ListsEachDestinationWithStateDefaultAndSetting) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
+  ASSERT_TRUE(cupsd.addQueue("dotty", "take", QueueDriver::kEpson9Pin));
   ASSERT_TRUE(cupsd.addQueue("epson", "take"));
-  ASSERT_TRUE(cupsd.addQueue("laser", "take", true));
+  ASSERT_TRUE(cupsd.addQueue("laser", "take", QueueDriver::kPdf));
+  ASSERT_TRUE(cupsd.addQueue("ps", "take", QueueDriver::kPostScript));
   cupsd.client("lpadmin", {"-d", "laser"});
   cupsd.client("cupsdisable", {"epson"});
   const CapturedRun run = runWithoutTerminal({kProgram, "--printers"}, cupsd.environment());
   ASSERT_TRUE(run.status && WIFEXITED(*run.status)) << describeStatus(run.status);
   EXPECT_EQ(WEXITSTATUS(*run.status), 0);
   EXPECT_EQ(run.out,
-            "epson: stopped; CDINSERT_PRINTER=cups:epson or print:epson\n"
-            "laser (default): idle; CDINSERT_PRINTER=print:laser\n");
+            "dotty: idle; CDINSERT_PRINTER=cups:dotty or print:dotty\n"
+            "epson: stopped; CDINSERT_PRINTER=cups:epson\n"
+            "laser (default): idle; CDINSERT_PRINTER=print:laser\n"
+            "ps: idle; CDINSERT_PRINTER=print:ps\n");
   EXPECT_EQ(run.err, "");
 }
 

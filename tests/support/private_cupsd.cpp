@@ -32,6 +32,7 @@ case "${DEVICE_URI#fake:/}" in
 take|slow)
   [ "${DEVICE_URI#fake:/}" = slow ] && sleep 2
   printf '%s\n' "$5" > "$out/$PRINTER.options"
+  printf '%s\n' "$3" > "$out/$PRINTER.title"
   if [ $# -ge 6 ]; then cat "$6"; else cat; fi > "$out/.$PRINTER" && mv "$out/.$PRINTER" "$out/$PRINTER"
   exit 0 ;;
 paper)
@@ -148,6 +149,12 @@ void PrivateCupsd::writeFiles() {
   fs::create_directory_symlink("/usr/lib/cups/daemon", folder_ + "/bin/daemon");
   writeText(folder_ + "/bin/backend/fake", kBackend, 0755);
   writeText(folder_ + "/pdf.ppd", kPdfPpd);
+  std::string writer = kPdfPpd;
+  for (const std::string_view name : {"*ShortNickName: \"", "*NickName: \"", "*ModelName: \""}) {
+    const std::size_t at = writer.find(name) + name.size();
+    writer.replace(at, writer.find('"', at) - at, "Generic CUPS-PDF Printer (w/ options)");
+  }
+  writeText(folder_ + "/pdf-writer.ppd", writer);
   writeText(folder_ + "/cupsd.conf",
             "Listen " + socket_ +
                 "\nLogLevel info\nAccessLogLevel all\nBrowsing No\nBrowseLocalProtocols none\n"
@@ -211,10 +218,33 @@ std::vector<std::string> PrivateCupsd::environment() const {
   return {"CUPS_SERVER=" + socket_, "CUPS_SERVERROOT=" + folder_, "HOME=" + folder_};
 }
 
+std::string PrivateCupsd::ppdFor(QueueDriver driver) {
+  switch (driver) {
+    case QueueDriver::kRaw:
+      return "";
+    case QueueDriver::kPdf:
+      return folder_ + "/pdf.ppd";
+    case QueueDriver::kPdfWriter:
+      return folder_ + "/pdf-writer.ppd";
+    case QueueDriver::kPostScript:
+    case QueueDriver::kEpson9Pin:
+      break;
+  }
+  const std::string folder = folder_ + "/sample-ppd";
+  if (!fs::exists(folder)) {
+    const CapturedRun made = runWithoutTerminal(
+        {PPDC_PROGRAM, "-d", folder, "/usr/share/cups/drv/sample.drv"}, environment());
+    if (!made.status || *made.status != 0) problem_ = "ppdc: " + made.err;
+  }
+  return folder + (driver == QueueDriver::kEpson9Pin ? "/epson9.ppd" : "/generic.ppd");
+}
+
 testing::AssertionResult PrivateCupsd::addQueue(const std::string& name,
-                                                const std::string& behaviour, bool pdf) {
+                                                const std::string& behaviour, QueueDriver driver) {
   std::vector<std::string> args{"-p", name, "-E", "-v", "fake:/" + behaviour};
-  if (pdf) args.insert(args.end(), {"-P", folder_ + "/pdf.ppd"});
+  const std::string ppd = ppdFor(driver);
+  if (!problem_.empty()) return testing::AssertionFailure() << problem_;
+  if (!ppd.empty()) args.insert(args.end(), {"-P", ppd});
   const CapturedRun run = client("lpadmin", args);
   if (run.status && WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0)
     return testing::AssertionSuccess();
@@ -254,6 +284,10 @@ testing::AssertionResult PrivateCupsd::waitUntilPrinting(const std::string& queu
 
 std::string PrivateCupsd::jobOptions(const std::string& queue) const {
   return readText(jobFile(queue) + ".options");
+}
+
+std::string PrivateCupsd::jobTitle(const std::string& queue) const {
+  return readText(jobFile(queue) + ".title");
 }
 
 std::string PrivateCupsd::errorLog() const {

@@ -20,6 +20,12 @@ namespace cdinsert::test {
 //   fake:/ioerror  fails with an input/output error (exit 1)
 //   fake:/stop     fails and stops the queue (exit 4)
 // Stopped by its pid at the end; the folder goes with it.
+//
+// A queue's driver: none (a raw queue), the test's PDF printer, CUPS's
+// sample drivers for a PostScript printer and an Epson 9-pin printer, or a
+// PDF writer (make and model as cups-pdf's).
+enum class QueueDriver { kRaw, kPdf, kPostScript, kEpson9Pin, kPdfWriter };
+
 class PrivateCupsd {
  public:
   PrivateCupsd();
@@ -35,10 +41,10 @@ class PrivateCupsd {
   const std::string& socketPath() const { return socket_; }
   const std::string& folder() const { return folder_; }
 
-  // An enabled queue on the fake backend doing `behaviour`; with `pdf` it
-  // has a PPD whose filter chain hands the backend a PDF.
+  // An enabled queue on the fake backend doing `behaviour`, with `driver`
+  // (kPdf: a PPD whose filter chain hands the backend a PDF).
   testing::AssertionResult addQueue(const std::string& name, const std::string& behaviour,
-                                    bool pdf = false);
+                                    QueueDriver driver = QueueDriver::kRaw);
   // Stops the scheduler where it is (SIGSTOP), and lets it go on again.
   void pause() const;
   void resume() const;
@@ -53,12 +59,17 @@ class PrivateCupsd {
   std::string jobFile(const std::string& queue) const { return folder_ + "/out/" + queue; }
   // The options the backend of fake:/take was given with the job, as one line.
   std::string jobOptions(const std::string& queue) const;
+  // The title (job-name) the backend of fake:/take was given with the job.
+  std::string jobTitle(const std::string& queue) const;
   std::string errorLog() const;
   // One line per request: its operation and answer.
   std::string accessLog() const;
 
  private:
   void writeFiles();
+  // The PPD file of `driver`, compiled from CUPS's sample drivers on first
+  // use; "" for a raw queue, or with `problem_` set when it cannot be made.
+  std::string ppdFor(QueueDriver driver);
   void start();
   bool answers() const;
 
