@@ -75,8 +75,9 @@ TEST(Completion, EveryOptionAndPrinterFormOfTheHelp) {
     EXPECT_EQ(std::count(forms.begin(), forms.end(), form), 1) << form;
 }
 
-// cups: only for a raw queue, print: for every queue; what follows the
-// colon is what bash puts in place.
+// cups: only for a raw queue, print: only for a queue with a driver (the
+// routes that print on each); what follows the colon is what bash puts in
+// place.
 TEST(Completion, QueuesThatPrintListsForEachForm) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
@@ -84,7 +85,7 @@ TEST(Completion, QueuesThatPrintListsForEachForm) {
   ASSERT_TRUE(cupsd.addQueue("laser", "take", QueueDriver::kPdf));
   const std::vector<Case> cases = {
       {"cdinsert --printer cups:", {"epson"}},
-      {"cdinsert --printer print:", {"epson", "laser"}},
+      {"cdinsert --printer print:", {"laser"}},
       {"cdinsert --title X --printer=print:la", {"laser"}},
       {"cdinsert --printer cups:la", {}},
   };
