@@ -95,6 +95,7 @@ Insert checkedInsert(const tracks::Disc& disc, const std::optional<std::string>&
   Insert insert;
   insert.title = spineTitle(disc, title);
   insert.entries = trackEntries(disc);
+  insert.entryKind = EntryKind::kTrack;
   layOut(insert);
   if (front) insert.front = frontCard(disc, title, *front);
   return insert;

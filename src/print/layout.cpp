@@ -57,18 +57,20 @@ std::vector<std::string> twoColumnRowsOf(const TwoColumns& columns) {
 }
 
 // The third layout, or its refusal: what two columns cannot hold.
-std::vector<std::string> twoColumnRows(const std::vector<BodyEntry>& entries) {
+std::vector<std::string> twoColumnRows(const Insert& insert) {
   std::vector<std::vector<std::string>> wrapped;
-  for (const BodyEntry& entry : entries) wrapped.push_back(wrapEntry(entry.text, kColumnBytes));
+  for (const BodyEntry& entry : insert.entries)
+    wrapped.push_back(wrapEntry(entry.text, kColumnBytes));
   const ColumnFill fill = fillTwoColumns(wrapped, kBodyRows);
   if (fill.columns) return twoColumnRowsOf(*fill.columns);
-  // Each entry, a track or a cover line, is one line of the card's list.
+  // Each entry is one line of the card's list, named as what it is.
+  const std::string entry = insert.entryKind == EntryKind::kTrack ? "track" : "line";
   if (fill.tooTall)
-    throw errors::Refusal("line " + std::to_string(*fill.tooTall + 1) + ": " +
+    throw errors::Refusal(entry + " " + std::to_string(*fill.tooTall + 1) + ": " +
                           os::counted(wrapped[*fill.tooTall].size(), "row") + "; a column holds " +
                           std::to_string(kBodyRows));
   throw errors::Refusal(os::counted(fill.rowsNeeded, "row") + " for " +
-                        os::counted(entries.size(), "line") + "; a card holds " +
+                        os::counted(insert.entries.size(), entry) + "; a card holds " +
                         std::to_string(kTwoColumnRows));
 }
 
@@ -90,7 +92,7 @@ InsertLayout layOut(const Insert& insert) {
   const std::size_t rows = normalWidthRows(insert.entries);
   if (rows <= kBodyRows)
     return {*titleSpaces, Layout::kNormalWidth, normalWidthRowsOf(insert.entries)};
-  return {*titleSpaces, Layout::kTwoColumns, twoColumnRows(insert.entries)};
+  return {*titleSpaces, Layout::kTwoColumns, twoColumnRows(insert)};
 }
 
 }  // namespace cdinsert

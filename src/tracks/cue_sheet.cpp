@@ -38,13 +38,17 @@ struct CueLine {
   std::string_view rest;
 };
 
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper;
+}
+
 CueLine cueLine(std::string_view line) {
   line = trimmed(line);
   const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
-  CueLine cue{std::string(line.substr(0, end)), trimmed(line.substr(end))};
-  std::transform(cue.keyword.begin(), cue.keyword.end(), cue.keyword.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return cue;
+  return {upperCase(line.substr(0, end)), trimmed(line.substr(end))};
 }
 
 std::size_t trackLines(std::string_view text) {
@@ -117,7 +121,12 @@ class NormalisedSheet {
       const FileValue file = fileValue(line.rest);
       return addValue("FILE", file.name, file.type);
     }
-    if (line.keyword == "TRACK") addTrack(line.rest, audioFile);
+    // libcue knows a track's mode (AUDIO, MODE1/2352) in upper case only.
+    if (line.keyword == "TRACK") {
+      addTrack(line.rest, audioFile);
+      text_ += "TRACK " + upperCase(line.rest) + "\n";
+      return;
+    }
     text_ += line.keyword + " " + std::string(line.rest) + "\n";
   }
 
