@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "errors/refusal.h"
+#include "os/leak_checked.h"
 #include "os/message_text.h"
 #include "os/unique_fd.h"
 #include "tracks/entry_name.h"
@@ -220,13 +221,6 @@ void addTrack(CueSheet& sheet, const NormalisedSheet& normalised, const Cd* cd, 
 
 // libcue 2.2 leaves what it had parsed of a cue sheet with a syntax error
 // unfreed; once per run, so no fault of ours for LeakSanitizer to report.
-#if defined(__SANITIZE_ADDRESS__)
-#define CDINSERT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CDINSERT_LEAK_CHECKED 1
-#endif
-#endif
 #ifdef CDINSERT_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libcue.so\n";
