@@ -104,6 +104,7 @@ Insert checkedInsert(const std::vector<tracks::Disc>& discs, const TrackOptions&
     addTrackEntries(discs[i], options.times, texts, insert.entries);
   }
   texts.finish();
+  insert.entryKind = EntryKind::kTrack;
   layOut(insert);
   if (options.front) insert.front = frontCard(discs.front(), options.title, *options.front);
   return insert;

@@ -2,13 +2,8 @@
 // cdinsert-render; built empty without the sanitizer. Standard error is the
 // user's, and the renderer's report to cdinsert: no summary of suppressions
 // there.
-#if defined(__SANITIZE_ADDRESS__)
-#define CDINSERT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CDINSERT_LEAK_CHECKED 1
-#endif
-#endif
+#include "os/leak_checked.h"
+
 #ifdef CDINSERT_LEAK_CHECKED
 extern "C" const char* __lsan_default_options() {
   return "print_suppressions=0";

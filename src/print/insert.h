@@ -37,6 +37,10 @@ struct FrontText {
   bool operator==(const FrontText&) const = default;
 };
 
+// What an insert's entries are, in the words of a refusal: cover lines
+// ("line 3"), or the tracks of a list ("track 3", by place).
+enum class EntryKind { kLine, kTrack };
+
 // One insert as every front end hands it to the print pipeline: its tray
 // card and, when asked for, its front card.
 struct Insert {
@@ -44,6 +48,7 @@ struct Insert {
   std::string title;  // the spine title, in code page 437
   std::vector<BodyEntry> entries;
   std::optional<FrontText> front;
+  EntryKind entryKind = EntryKind::kLine;
 };
 
 // The card: 29 body rows; a row holds 22 bytes in large type and 44 at
@@ -88,10 +93,10 @@ struct InsertLayout {
 // an entry's rows never split between them, nor from an entry that heads
 // them (fillTwoColumns). An insert that no layout holds is
 // refused (errors::Refusal) with what it needs: "70 rows for 60 lines; a
-// card holds 58" (each entry but a heading one line of the card's list; the rows left
-// empty at the foot of the left column counted), an entry taller than a
-// column ("line 3: 35 rows; a column holds 29"), or its title's length when
-// that is too long to print.
+// card holds 58" (each entry but a heading one line of the card's list, or
+// one track as entryKind says; the rows left empty at the foot of the left
+// column counted), an entry taller than a column ("line 3: 35 rows; a
+// column holds 29"), or its title's length when that is too long to print.
 InsertLayout layOut(const Insert& insert);
 
 // The title's width rule: the spaces after a title of `length` bytes inside

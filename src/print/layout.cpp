@@ -84,16 +84,18 @@ ColumnGroups columnGroups(const std::vector<BodyEntry>& entries) {
 }
 
 // The third layout, or its refusal: what two columns cannot hold.
-std::vector<std::string> twoColumnRows(const std::vector<BodyEntry>& entries) {
-  const ColumnGroups groups = columnGroups(entries);
+std::vector<std::string> twoColumnRows(const Insert& insert) {
+  const ColumnGroups groups = columnGroups(insert.entries);
   const ColumnFill fill = fillTwoColumns(groups.rows, kBodyRows);
   if (fill.columns) return twoColumnRowsOf(*fill.columns);
+  // Each entry is one line of the card's list, named as what it is.
+  const std::string entry = insert.entryKind == EntryKind::kTrack ? "track" : "line";
   if (fill.tooTall)
-    throw errors::Refusal("line " + std::to_string(groups.lines[*fill.tooTall]) + ": " +
+    throw errors::Refusal(entry + " " + std::to_string(groups.lines[*fill.tooTall]) + ": " +
                           os::counted(groups.rows[*fill.tooTall].size(), "row") +
                           "; a column holds " + std::to_string(kBodyRows));
   throw errors::Refusal(os::counted(fill.rowsNeeded, "row") + " for " +
-                        os::counted(groups.lines.empty() ? 0 : groups.lines.back(), "line") +
+                        os::counted(groups.lines.empty() ? 0 : groups.lines.back(), entry) +
                         "; a card holds " + std::to_string(kTwoColumnRows));
 }
 
@@ -115,7 +117,7 @@ InsertLayout layOut(const Insert& insert) {
   const std::size_t rows = normalWidthRows(insert.entries);
   if (rows <= kBodyRows)
     return {*titleSpaces, Layout::kNormalWidth, normalWidthRowsOf(insert.entries)};
-  return {*titleSpaces, Layout::kTwoColumns, twoColumnRows(insert.entries)};
+  return {*titleSpaces, Layout::kTwoColumns, twoColumnRows(insert)};
 }
 
 }  // namespace cdinsert

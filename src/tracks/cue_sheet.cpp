@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "errors/refusal.h"
+#include "os/leak_checked.h"
 #include "os/message_text.h"
 #include "os/unique_fd.h"
 #include "tracks/entry_name.h"
@@ -38,13 +39,17 @@ struct CueLine {
   std::string_view rest;
 };
 
+std::string upperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper;
+}
+
 CueLine cueLine(std::string_view line) {
   line = trimmed(line);
   const std::size_t end = std::min(line.find_first_of(" \t"), line.size());
-  CueLine cue{std::string(line.substr(0, end)), trimmed(line.substr(end))};
-  std::transform(cue.keyword.begin(), cue.keyword.end(), cue.keyword.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return cue;
+  return {upperCase(line.substr(0, end)), trimmed(line.substr(end))};
 }
 
 std::size_t trackLines(std::string_view text) {
@@ -117,7 +122,12 @@ class NormalisedSheet {
       const FileValue file = fileValue(line.rest);
       return addValue("FILE", file.name, file.type);
     }
-    if (line.keyword == "TRACK") addTrack(line.rest, audioFile);
+    // libcue knows a track's mode (AUDIO, MODE1/2352) in upper case only.
+    if (line.keyword == "TRACK") {
+      addTrack(line.rest, audioFile);
+      text_ += "TRACK " + upperCase(line.rest) + "\n";
+      return;
+    }
     text_ += line.keyword + " " + std::string(line.rest) + "\n";
   }
 
@@ -211,13 +221,6 @@ void addTrack(CueSheet& sheet, const NormalisedSheet& normalised, const Cd* cd, 
 
 // libcue 2.2 leaves what it had parsed of a cue sheet with a syntax error
 // unfreed; once per run, so no fault of ours for LeakSanitizer to report.
-#if defined(__SANITIZE_ADDRESS__)
-#define CDINSERT_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CDINSERT_LEAK_CHECKED 1
-#endif
-#endif
 #ifdef CDINSERT_LEAK_CHECKED
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libcue.so\n";

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "os/leak_checked.h"
 #include "ports/port_fixtures.h"
 #include "render/png_image.h"
 #include "render/sheet_measure.h"
@@ -806,12 +807,8 @@ TEST_F(CommandLineTest, TrackListsAndCsvAreReadAsTheirAuthorsWroteThem) {
 // lines under a memory limit a tenth of what libcue alone once took, and a
 // playlist far past the card.
 TEST_F(CommandLineTest, AHugeTrackListIsRefusedWithinAMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef CDINSERT_LEAK_CHECKED
   GTEST_SKIP() << "AddressSanitizer's shadow memory needs more than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "AddressSanitizer's shadow memory needs more than the limit";
-#endif
 #endif
   std::string cue = "FILE \"d.wav\" WAVE\n", m3u;
   for (int i = 0; i < 1000000; ++i) {

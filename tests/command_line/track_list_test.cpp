@@ -225,7 +225,14 @@ TEST(TrackList, RefusesWhatItCannotPrintNamingTheFile) {
        {},
        "",
        {},
-       "d.cue: 59 rows for 55 lines; a card holds 58"},
+       "d.cue: 59 rows for 55 tracks; a card holds 58"},
+      {"a track taller than a column",
+       kM3u,
+       "a.mp3\n#EXTINF:1," + std::string(1400, 'x') + "\nb.mp3\n",
+       {},
+       "",
+       {},
+       "d.cue: track 2: 61 rows; a column holds 29"},
       {"title too long",
        kCue,
        "TITLE \"" + std::string(45, 'T') + "\"\n" + manyTracks(1).substr(13),
@@ -436,9 +443,9 @@ TEST(TrackList, RipsRefusedNameWhatIsWrong) {
        rip("plain.flac") + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
            std::string(CDINSERT_RIPS) + ") to list the folder's files"},
       {{rip("empty")}, rip("empty") + ": no audio file in it or its folders"},
-      // Each source named; the disc rows count as rows, not as lines.
+      // Each source named; the disc rows count as rows, not as tracks.
       {std::vector<std::string>(9, rip("set")),
-       nineSets + ": 81 rows for 54 lines; a card holds 58"},
+       nineSets + ": 81 rows for 54 tracks; a card holds 58"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(checked([&] { return trackInsert(c.sources, {}); }).problem, c.problem);

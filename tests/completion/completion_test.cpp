@@ -75,17 +75,17 @@ TEST(Completion, EveryOptionAndPrinterFormOfTheHelp) {
     EXPECT_EQ(std::count(forms.begin(), forms.end(), form), 1) << form;
 }
 
-// cups: only for a raw queue, print: only for a queue with a driver (the
-// routes that print on each); what follows the colon is what bash puts in
-// place.
+// cups: for a raw queue and an ESC/P driver's, print: for every queue with
+// a driver; what follows the colon is what bash puts in place.
 TEST(Completion, QueuesThatPrintListsForEachForm) {
   PrivateCupsd cupsd;
   ASSERT_TRUE(cupsd.ready());
-  ASSERT_TRUE(cupsd.addQueue("epson", "take"));
-  ASSERT_TRUE(cupsd.addQueue("laser", "take", QueueDriver::kPdf));
+  ASSERT_TRUE(cupsd.addQueue("raw", "take"));
+  ASSERT_TRUE(cupsd.addQueue("laser", "take", QueueDriver::kPostScript));
+  ASSERT_TRUE(cupsd.addQueue("dot", "take", QueueDriver::kEpson9Pin));
   const std::vector<Case> cases = {
-      {"cdinsert --printer cups:", {"epson"}},
-      {"cdinsert --printer print:", {"laser"}},
+      {"cdinsert --printer cups:", {"dot", "raw"}},
+      {"cdinsert --printer print:", {"dot", "laser"}},
       {"cdinsert --title X --printer=print:la", {"laser"}},
       {"cdinsert --printer cups:la", {}},
   };

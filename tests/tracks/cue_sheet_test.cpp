@@ -59,6 +59,13 @@ TEST(CueSheet, ReadsEveryValueWholeAndTheSheetsOwnNumbers) {
        "",
        {{13, "", "", 60000}, {14, "B", "", {}}},
        ""},
+      {"lower-case track modes, a data track among them",
+       "file \"a.wav\" wave\ntrack 01 audio\nindex 01 00:00:00\ntrack 02 mode1/2352\n"
+       "index 01 00:01:00\ntrack 03 Audio\nindex 01 00:02:00\n",
+       "",
+       "",
+       {{1, "", "", 1000}, {3, "", "", {}}},
+       ""},
       {"data tracks not listed, REM skipped",
        "REM COMMENT \"unclosed\nFILE \"d.bin\" BINARY\n  TRACK 01 MODE1/2352\n"
        "    INDEX 01 00:00:00\nFILE \"a.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n",
