@@ -53,8 +53,12 @@ WHY = {
         "program sets on the same terminal is given beside it. Could improve: link "
         "libstdc++ statically, or do less before the first paint (src/main.cpp)."),
     "rss": (
-        "Resident memory is mostly the pages of libstdc++ and libc the program touches. "
-        "Could improve: link libstdc++ statically with garbage collection of sections."),
+        "Resident memory is mostly the pages of libstdc++ and libc the program touches, and "
+        "since --tracks reads folders, TagLib's: Debian's libtag.so is linked with BIND_NOW, "
+        "so every run, the dialogue's too, maps it and resolves all its symbols at start "
+        "(some 650 kB of libtag and 570 kB more of libstdc++ touched; src/tracks/CMakeLists.txt). "
+        "Could improve: read tags through a module loaded on first use, as the CUPS module "
+        "is (src/tracks/tagged_file.cpp is TagLib's only user)."),
     "size": (
         "Something large has been linked into cdinsert (src/CMakeLists.txt); the virtual "
         "printer's renderer belongs in cdinsert-render."),
@@ -119,6 +123,18 @@ WHY = {
         "sheet's box-drawing strokes into runs before the one fill (src/render/stroke_runs.cpp). "
         "More means bytes handed over one at a time again, or a rectangle a cell, whose "
         "numbers cairo prints one by one."),
+    "rips_loop": (
+        "Beyond TagLib's reading of each file, the job opens each file itself to check its "
+        "kind, walks the folder, sorts the files and makes each track's row "
+        "(src/tracks/tagged_file.cpp, src/tracks/audio_folder.cpp); more means one of those "
+        "costs as much as TagLib's parse."),
+    "rips_stop": (
+        "The folder job reads the files in the order the folder lists them and refuses at "
+        "the first audio file past the card's tracks (src/tracks/audio_folder.cpp); a job "
+        "that costs the loop's reads them all."),
+    "rips_cue": (
+        "A folder job opens and parses every audio file through TagLib, where the cue sheet "
+        "job reads one text file (src/tracks/audio_folder.cpp)."),
     "hostile_time": (
         "Each look of text on a sheet goes to cairo in one call (src/render/page_painter.cpp "
         "paintPage), so a sheet costs what its characters cost; most of the time is zlib "
@@ -498,6 +514,45 @@ def machine_lines(micro, build):
     ]
 
 
+def rips_rows(rips):
+    def ms(seconds):
+        return f"{seconds * 1000:.2f} ms"
+
+    def pair(name):
+        job, other = rips[name]
+        return job, other, job["cpu_s"] / other["cpu_s"]
+
+    files, card = rips["files"], rips["card_files"]
+    card_job, card_loop, card_ratio = pair("card_against_loop")
+    _, cue_job, cue_ratio = pair("card_against_cue")
+    loop, empty_loop, _ = pair("loop_against_empty")
+    all_job, all_loop, all_ratio = pair("all_against_loop")
+    job_tags = card_job["cpu_s"] - cue_job["cpu_s"]
+    loop_tags = loop["cpu_s"] - empty_loop["cpu_s"]
+    tags_ratio = job_tags / loop_tags
+    return [
+        Row(f"`--tracks` on a folder of {card} tagged FLAC files with `--times`, its card "
+            "printed to a file: CPU of the whole process, one CPU, against TagLib in a plain "
+            f"loop over the same files (medians of {card_job['runs']} alternating runs)",
+            f"{card_ratio:.2f} × ({ms(card_job['cpu_s'])} against {ms(card_loop['cpu_s'])})",
+            "(for comparison)", None),
+        Row(f"What the {card} files' tags cost that job (less a cue sheet job of the same "
+            f"tracks: {ms(cue_job['cpu_s'])}) against what they cost the plain loop (less the "
+            f"loop over an empty folder: {ms(empty_loop['cpu_s'])})",
+            f"{tags_ratio:.2f} × ({ms(job_tags)} against {ms(loop_tags)})", "≤ 1.5 ×",
+            tags_ratio <= 1.5, over_by(tags_ratio, 1.5, "×"), WHY["rips_loop"]),
+        Row(f"The same {card}-file folder job against one `--tracks` cue sheet job of the same "
+            f"{card} tracks (CPU)",
+            f"{cue_ratio:.2f} × ({ms(card_job['cpu_s'])} against {ms(cue_job['cpu_s'])})",
+            "≤ 3 ×", cue_ratio <= 3, over_by(cue_ratio, 3, "×"), WHY["rips_cue"]),
+        Row(f"`--tracks` on a folder of {files} tagged FLAC files, which no card holds (CPU), "
+            "against the plain loop over all of them: reading stops at the first track past "
+            "the card's",
+            f"{all_ratio:.2f} × ({ms(all_job['cpu_s'])} against {ms(all_loop['cpu_s'])})",
+            "≤ 1 ×", all_ratio <= 1, over_by(all_ratio, 1, "×"), WHY["rips_stop"]),
+    ]
+
+
 def pinning_line(context):
     """Which CPUs the run was given, and whether other work shared the machine."""
     cpus = sorted(os.sched_getaffinity(0))
@@ -638,6 +693,20 @@ HOW = """\
   three run through `bench_measured_run`, pinned to one CPU, in turn, once to
   warm the caches and then {wrap_rounds} times; the time a byte of each large
   one is its median wall time less the 2 KiB one's, over its size.
+- **Folders of tagged files** (`rips_bench.py`): folders of 58 and of 99
+  FLAC files (a second of silence each, made by `flac` with TITLE, ARTIST,
+  ALBUMARTIST, ALBUM, TRACKNUMBER and DISCNUMBER), and a cue sheet of the same
+  58 tracks. `cdinsert --tracks FOLDER --times -o card.prn` runs as a whole
+  process through `bench_measured_run`, pinned to one CPU, against
+  `bench_plain_tags FOLDER`, a plain C++ loop that reads the same tags and
+  lengths of every file with TagLib's FileRef (the least it can cost), and
+  against `cdinsert --tracks card.cue --times -o card.prn`; each pair runs
+  alternately, once to warm the caches and then {rounds} times, and the
+  medians of the CPU time (user and system, from `wait4`) are compared, as
+  the wall time of a process this short is mostly the machine's other load.
+  What the tags cost each is the job less the cue sheet job (the same card,
+  printed the same way) and the loop less the loop over an empty folder
+  (its start and TagLib's loading).
 """
 
 
@@ -667,6 +736,7 @@ def main():
     parser.add_argument("--program", required=True, help="program_bench.py's JSON output")
     parser.add_argument("--render", required=True, help="render_bench.py's JSON output")
     parser.add_argument("--input", required=True, help="input_bench.py's JSON output")
+    parser.add_argument("--rips", required=True, help="rips_bench.py's JSON output")
     parser.add_argument("--build", required=True, help="the benchmark build tree")
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
@@ -678,9 +748,12 @@ def main():
         render = json.load(f)
     with open(args.input) as f:
         inputs = json.load(f)
+    with open(args.rips) as f:
+        rips = json.load(f)
     rows = (field_rows(micro) + paste_rows(program) + output_rows(micro, program) +
             footprint_rows(program) + pause_rows(micro) + print_rows(program) +
-            render_rows(render) + command_line_rows(program) + input_rows(inputs))
+            render_rows(render) + command_line_rows(program) + input_rows(inputs) +
+            rips_rows(rips))
     memory = sorted(render["pdf_memory"], key=int)
     how = {"rounds": render["pdf_job"]["cdinsert"]["runs"], "limit": render["png_limit"]["limit"],
            "small": memory[0], "large": f"{int(memory[1]):,}",

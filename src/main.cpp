@@ -35,8 +35,8 @@ constexpr const char* kUsage =
     "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
-    "                [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE|FOLDER... [--times] [--title TEXT]\n"
+    "                [--encoding NAME] [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed;\n"
     "       --front with any of them: each insert's front card too)\n";
 constexpr const char* kHelpStart =
@@ -52,8 +52,12 @@ constexpr const char* kHelpStart =
     "                   over 22 puts every line at normal width, not large type;\n"
     "                   over 29 rows, two columns of elite type)\n"
     "  --from FILE.csv  one insert per record: title,line1,...,line58 (- for stdin)\n"
-    "  --tracks FILE    the title and track list of a cue sheet (.cue) or a\n"
-    "                   playlist (.m3u, .m3u8); --title overrides the title\n"
+    "  --tracks FILE    the title and track list of a cue sheet (.cue), a playlist\n"
+    "                   (.m3u, .m3u8), a folder of audio files (their tags), or\n"
+    "                   an audio file holding its cue sheet; given again, the\n"
+    "                   next disc of a set on the same card; --title overrides\n"
+    "                   the title\n"
+    "  --times          each track's length at the end of its row\n"
     "  --encoding NAME  the --from or --tracks file's encoding (any iconv name);\n"
     "                   else UTF-8, or Windows-1252 for a file that is not UTF-8\n"
     "  --front          each insert's front card too, on a page after its tray card\n"
@@ -74,6 +78,8 @@ constexpr const char* kHelpStart =
     "  cdinsert --tracks \"Surfer Rosa.cue\" --preview\n"
     "  cdinsert --tracks \"Surfer Rosa.cue\" --front -o pair.pdf\n"
     "  cdinsert --tracks \"Surfer Rosa.cue\" --printer cups:epson\n"
+    "  cdinsert --tracks ~/Music/Doolittle/ --times -o card.pdf\n"
+    "  cdinsert --tracks CD1/ --tracks CD2/ --times --preview\n"
     "\n"
     "The printer is chosen with the environment variable CDINSERT_PRINTER:\n";
 constexpr const char* kHelpEnd =

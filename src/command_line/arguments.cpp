@@ -14,6 +14,7 @@ enum class Option {
   kDraft,
   kPreview,
   kFront,
+  kTimes,
   kTitle,
   kLine,
   kFrom,
@@ -30,10 +31,11 @@ struct OptionName {
   Option option;
 };
 
-constexpr std::array<OptionName, 12> kOptions{{
+constexpr std::array<OptionName, 13> kOptions{{
     {"--draft", Option::kDraft},
     {"--preview", Option::kPreview},
     {"--front", Option::kFront},
+    {"--times", Option::kTimes},
     {"--title", Option::kTitle},
     {"--line", Option::kLine},
     {"--from", Option::kFrom},
@@ -69,7 +71,8 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kFrom:
       return once(options.from);
     case Option::kTracks:
-      return once(options.tracks);
+      options.tracks.push_back(std::move(value));
+      return "";
     case Option::kEncoding:
       return once(options.encoding);
     case Option::kFrontTitle:
@@ -92,12 +95,16 @@ std::string store(InsertOptions& options, Option option, std::string value, std:
     case Option::kFront:
       options.front = true;
       return "";
+    case Option::kTimes:
+      options.times = true;
+      return "";
   }
   return "";
 }
 
 bool isFlag(Option option) {
-  return option == Option::kDraft || option == Option::kPreview || option == Option::kFront;
+  return option == Option::kDraft || option == Option::kPreview || option == Option::kFront ||
+         option == Option::kTimes;
 }
 
 // The rules between options, once all are read.
@@ -106,17 +113,17 @@ std::string checkCombination(const InsertOptions& options) {
   if (options.preview && (options.printer || options.output))
     return std::string(options.printer ? "--printer" : "-o") +
            " cannot be used with --preview: a preview prints nothing";
-  if (options.tracks && (options.from || !options.lines.empty()))
+  const bool tracks = !options.tracks.empty();
+  if (tracks && (options.from || !options.lines.empty()))
     return "--tracks cannot be used with --from or --line";
   if (options.from && (options.title || !options.lines.empty()))
     return "--from cannot be used with --title or --line";
   if (!options.title && !options.lines.empty()) return "--line needs --title";
-  if (options.encoding && !options.from && !options.tracks)
-    return "--encoding needs --from or --tracks";
+  if (options.encoding && !options.from && !tracks) return "--encoding needs --from or --tracks";
+  if (options.times && !tracks) return "--times needs --tracks";
   if (!options.front && options.frontTitle) return "--front-title needs --front";
   if (!options.front && options.frontPerformer) return "--front-performer needs --front";
-  if (!options.title && !options.from && !options.tracks)
-    return "--title, --from or --tracks is needed";
+  if (!options.title && !options.from && !tracks) return "--title, --from or --tracks is needed";
   return "";
 }
 

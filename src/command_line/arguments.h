@@ -13,10 +13,11 @@ struct InsertOptions {
   bool draft = false;
   bool preview = false;  // the card drawn as text on standard output, not printed
   bool front = false;    // each insert's front card after its tray card
+  bool times = false;    // each track's length at the end of its row
   std::optional<std::string> title;
   std::vector<std::string> lines;
   std::optional<std::string> from;            // a CSV file; "-" for standard input
-  std::optional<std::string> tracks;          // a cue sheet or a playlist
+  std::vector<std::string> tracks;            // track lists, one disc each (a folder may hold more)
   std::optional<std::string> encoding;        // the --from or --tracks file's, when not UTF-8
   std::optional<std::string> frontTitle;      // the front card's title, for every insert
   std::optional<std::string> frontPerformer;  // the front card's performer, for every insert

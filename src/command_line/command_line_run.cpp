@@ -129,11 +129,13 @@ std::string inputWrittenOver(const InsertOptions& options, const char* printerSe
   const std::string output = outputFileOf(options, printerSetting);
   struct stat out {};
   if (output.empty() || ::stat(output.c_str(), &out) != 0) return "";
-  for (const auto& input : {options.from, options.tracks}) {
+  std::vector<std::string> inputs = options.tracks;
+  if (options.from) inputs.push_back(*options.from);
+  for (const std::string& input : inputs) {
     struct stat in {};
-    if (input && *input != "-" && ::stat(input->c_str(), &in) == 0 && in.st_dev == out.st_dev &&
+    if (input != "-" && ::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev &&
         in.st_ino == out.st_ino)
-      return *input;
+      return input;
   }
   return "";
 }
@@ -151,8 +153,9 @@ class InsertSource {
   // read, a track list that is refused, the options' insert.
   void open() {
     if (front_) checkFront("", "", *front_);
-    if (options_.tracks) {
-      only_ = trackInsert(*options_.tracks, options_.title, options_.encoding, front_);
+    if (!options_.tracks.empty()) {
+      only_ =
+          trackInsert(options_.tracks, {options_.title, options_.encoding, options_.times, front_});
     } else if (options_.from) {
       readCsv(*options_.from);
     } else {

@@ -1,19 +1,25 @@
 #include "command_line/track_list.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
 
 #include "command_line/report_line.h"
+#include "command_line/track_time.h"
 #include "cp437/from_utf8.h"
 #include "errors/refusal.h"
 #include "files/input_file.h"
 #include "os/message_text.h"
 #include "print/insert.h"
+#include "tracks/audio_file.h"
+#include "tracks/audio_folder.h"
 #include "tracks/cue_sheet.h"
 #include "tracks/input_text.h"
 #include "tracks/playlist.h"
+#include "tracks/tagged_file.h"
 
 namespace cdinsert::command_line {
 
@@ -69,16 +75,14 @@ std::string spineTitle(const tracks::Disc& disc, const std::optional<std::string
   }
 }
 
-// The track lines as the insert's entries.
-// Every character without a form, of every track, is named at once.
-std::vector<BodyEntry> trackEntries(const tracks::Disc& disc) {
-  std::vector<BodyEntry> entries;
-  CodePage437Texts texts;
+// A disc's tracks as the insert's entries, after its heading in a set;
+// `texts` gathers every character without a form, to be named at once.
+void addTrackEntries(const tracks::Disc& disc, bool times, CodePage437Texts& texts,
+                     std::vector<BodyEntry>& entries) {
   for (const tracks::Track& track : disc.tracks)
-    entries.push_back({texts.convert(trackLine(track, disc), std::string::npos,
-                                     "track " + std::to_string(track.number), "")});
-  texts.finish();
-  return entries;
+    entries.emplace_back(texts.convert(trackLine(track, disc), std::string::npos,
+                                       "track " + std::to_string(track.number), ""),
+                         times && track.milliseconds ? trackTime(*track.milliseconds) : "");
 }
 
 // The front card: the disc's own title and performer; without a title of
@@ -89,28 +93,67 @@ FrontText frontCard(const tracks::Disc& disc, const std::optional<std::string>& 
   return checkFront(title, disc.performer, request);
 }
 
-// The insert of a disc, checked with the layout rule.
-Insert checkedInsert(const tracks::Disc& disc, const std::optional<std::string>& title,
-                     const std::optional<FrontRequest>& front) {
+// The insert of the discs, checked with the layout rule; a set's spine
+// and front card are its first disc's.
+Insert checkedInsert(const std::vector<tracks::Disc>& discs, const TrackOptions& options) {
   Insert insert;
-  insert.title = spineTitle(disc, title);
-  insert.entries = trackEntries(disc);
+  insert.title = spineTitle(discs.front(), options.title);
+  CodePage437Texts texts;
+  for (std::size_t i = 0; i < discs.size(); ++i) {
+    if (discs.size() > 1) insert.entries.emplace_back("Disc " + std::to_string(i + 1), "", true);
+    addTrackEntries(discs[i], options.times, texts, insert.entries);
+  }
+  texts.finish();
   insert.entryKind = EntryKind::kTrack;
   layOut(insert);
-  if (front) insert.front = frontCard(disc, title, *front);
+  if (options.front) insert.front = frontCard(discs.front(), options.title, *options.front);
   return insert;
+}
+
+// The insert of the discs, its refusal naming `shown` (names as messages
+// show them).
+Insert shownInsert(const std::vector<tracks::Disc>& discs, const std::string& shown,
+                   const TrackOptions& options) {
+  try {
+    return checkedInsert(discs, options);
+  } catch (const errors::Refusal& refusal) {
+    throw errors::Refusal(shown + ": " + refusal.what());
+  }
+}
+
+bool isFolder(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::string lowerExtension(const std::string& path) {
+  std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return extension;
+}
+
+tracks::Disc readTrackList(const std::string& path, bool cue,
+                           const std::optional<std::string>& encoding) {
+  const tracks::InputText input = tracks::readInputFile(path, encoding);
+  if (!input.notice.empty()) reportLine(std::string(kReportPrefix) + input.notice);
+  if (!cue) return tracks::readPlaylist(input.text, path, kTwoColumnRows);
+  tracks::CueSheet sheet = tracks::readCueSheet(input.text, path, kTwoColumnRows);
+  tracks::addLastTrackLengths(sheet, tracks::besideCueSheet(path));
+  return std::move(sheet.disc);
 }
 
 }  // namespace
 
+Insert discsInsert(const std::vector<tracks::Disc>& discs, std::string_view name,
+                   const TrackOptions& options) {
+  return shownInsert(discs, tracks::shownName(name), options);
+}
+
 Insert discInsert(const tracks::Disc& disc, std::string_view name,
                   const std::optional<std::string>& title,
                   const std::optional<FrontRequest>& front) {
-  try {
-    return checkedInsert(disc, title, front);
-  } catch (const errors::Refusal& refusal) {
-    throw errors::Refusal(tracks::shownName(name) + ": " + refusal.what());
-  }
+  return discsInsert({disc}, name, {title, std::nullopt, false, front});
 }
 
 Insert trackInsertFromText(std::string bytes, TrackFormat format, std::string_view name,
@@ -120,21 +163,26 @@ Insert trackInsertFromText(std::string bytes, TrackFormat format, std::string_vi
   return discInsert(readDisc(input.text, format, name), name, title, front);
 }
 
-Insert trackInsert(const std::string& path, const std::optional<std::string>& title,
-                   const std::optional<std::string>& encoding,
-                   const std::optional<FrontRequest>& front) {
-  std::string extension = path.substr(std::min(path.rfind('.'), path.size()));
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  const bool cue = extension == ".cue";
-  if (!cue && extension != ".m3u" && extension != ".m3u8")
-    throw errors::Refusal(tracks::shownName(path) +
-                          ": neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  const tracks::InputText input = tracks::readInputFile(path, encoding);
-  if (!input.notice.empty()) reportLine(std::string(kReportPrefix) + input.notice);
-  return discInsert(
-      readDisc(input.text, cue ? TrackFormat::kCueSheet : TrackFormat::kPlaylist, path), path,
-      title, front);
+std::vector<tracks::Disc> readDiscs(const std::string& path,
+                                    const std::optional<std::string>& encoding) {
+  if (isFolder(path)) return tracks::readAudioFolder(path, kTwoColumnRows);
+  const std::string extension = lowerExtension(path);
+  if (extension == ".cue" || extension == ".m3u" || extension == ".m3u8")
+    return {readTrackList(path, extension == ".cue", encoding)};
+  if (tracks::isAudioFileName(path)) return {tracks::readAudioFile(path, kTwoColumnRows)};
+  throw errors::Refusal(tracks::shownName(path) +
+                        ": neither a cue sheet (.cue), a playlist (.m3u, .m3u8), a folder nor "
+                        "an audio file");
+}
+
+Insert trackInsert(const std::vector<std::string>& paths, const TrackOptions& options) {
+  std::vector<tracks::Disc> discs;
+  std::string names;
+  for (const std::string& path : paths) {
+    for (tracks::Disc& disc : readDiscs(path, options.encoding)) discs.push_back(std::move(disc));
+    names += (names.empty() ? "" : ", ") + tracks::shownName(path);
+  }
+  return shownInsert(discs, names, options);
 }
 
 }  // namespace cdinsert::command_line

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace cdinsert {
@@ -12,7 +13,18 @@ enum class PrintQuality { kDraft, kNearLetterQuality };
 
 // One entry of an insert's body, a cover line or a track, in code page 437.
 struct BodyEntry {
+  BodyEntry() = default;
+  // A line or a track as its text alone reads: `{line}`.
+  BodyEntry(std::string entryText, std::string entryTime = "", bool heading = false)
+      : text(std::move(entryText)), time(std::move(entryTime)), keepWithNext(heading) {}
+
   std::string text;
+  // A track's length ("4:33", "1:02:07"), or "" for none: it ends the
+  // entry's first row, right-aligned to the layout's width.
+  std::string time;
+  // A row that heads the entries after it (a set's "Disc 2"): it stays with
+  // the next entry, never the last of a column.
+  bool keepWithNext = false;
   bool operator==(const BodyEntry&) const = default;
 };
 
@@ -73,17 +85,18 @@ struct InsertLayout {
   std::vector<std::string> rows;
 };
 
-// The layout rule: the first layout that holds every entry. Large type when
-// every entry fits 22 bytes and there are at most 29; otherwise normal
-// width, each entry wrapped at 44 bytes (wrapEntry), when that makes at most
-// 29 rows; otherwise two columns, each entry wrapped at 26 bytes, filling
-// the left column's 29 rows and then the right one's, an entry's rows never
-// split between them (fillTwoColumns). An insert that no layout holds is
+// The layout rule: the first layout that holds every entry, its time in
+// place. Large type when every entry fits 22 bytes and there are at most
+// 29; otherwise normal width, each entry's rows at 44 bytes (entryRows),
+// when that makes at most 29 rows; otherwise two columns, each entry's rows
+// at 26 bytes, filling the left column's 29 rows and then the right one's,
+// an entry's rows never split between them, nor from an entry that heads
+// them (fillTwoColumns). An insert that no layout holds is
 // refused (errors::Refusal) with what it needs: "70 rows for 60 lines; a
-// card holds 58" (each entry one line of the card's list, or one track as
-// entryKind says; the rows left empty at the foot of the left column
-// counted), an entry taller than a column ("line 3: 35 rows; a column holds
-// 29"), or its title's length when that is too long to print.
+// card holds 58" (each entry but a heading one line of the card's list, or
+// one track as entryKind says; the rows left empty at the foot of the left
+// column counted), an entry taller than a column ("line 3: 35 rows; a
+// column holds 29"), or its title's length when that is too long to print.
 InsertLayout layOut(const Insert& insert);
 
 // The title's width rule: the spaces after a title of `length` bytes inside
@@ -98,5 +111,13 @@ std::optional<int> titleSpacesFor(std::size_t length);
 std::vector<std::string> wrapEntry(std::string_view text, std::size_t width);
 // How many rows wrapEntry makes of `text`, without making them.
 std::size_t wrappedRowCount(std::string_view text, std::size_t width);
+
+// An entry's rows at `width` bytes: its text wrapped as wrapEntry does, but
+// in what its time and one space before it leave of the first row, which
+// then ends with the time, right-aligned to `width`; its later rows have the
+// full width.
+std::vector<std::string> entryRows(const BodyEntry& entry, std::size_t width);
+// How many rows entryRows makes of `entry`, without making them.
+std::size_t entryRowCount(const BodyEntry& entry, std::size_t width);
 
 }  // namespace cdinsert

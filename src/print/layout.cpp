@@ -15,19 +15,19 @@ namespace {
 bool holdsInLargeType(const std::vector<BodyEntry>& entries) {
   if (entries.size() > kBodyRows) return false;
   for (const BodyEntry& entry : entries)
-    if (entry.text.size() > kLargeTypeBytes) return false;
+    if (entryRowCount(entry, kLargeTypeBytes) > 1) return false;
   return true;
 }
 
 std::size_t normalWidthRows(const std::vector<BodyEntry>& entries) {
   std::size_t rows = 0;
-  for (const BodyEntry& entry : entries) rows += wrappedRowCount(entry.text, kNormalWidthBytes);
+  for (const BodyEntry& entry : entries) rows += entryRowCount(entry, kNormalWidthBytes);
   return rows;
 }
 
 std::vector<std::string> largeTypeRows(const std::vector<BodyEntry>& entries) {
   std::vector<std::string> rows;
-  for (const BodyEntry& entry : entries) rows.push_back(entry.text);
+  for (const BodyEntry& entry : entries) rows.push_back(entryRows(entry, kLargeTypeBytes).front());
   rows.resize(kBodyRows);
   return rows;
 }
@@ -35,8 +35,7 @@ std::vector<std::string> largeTypeRows(const std::vector<BodyEntry>& entries) {
 std::vector<std::string> normalWidthRowsOf(const std::vector<BodyEntry>& entries) {
   std::vector<std::string> rows;
   for (const BodyEntry& entry : entries)
-    for (std::string& row : wrapEntry(entry.text, kNormalWidthBytes))
-      rows.push_back(std::move(row));
+    for (std::string& row : entryRows(entry, kNormalWidthBytes)) rows.push_back(std::move(row));
   rows.resize(kBodyRows);
   return rows;
 }
@@ -56,22 +55,48 @@ std::vector<std::string> twoColumnRowsOf(const TwoColumns& columns) {
   return rows;
 }
 
+// The entries' rows at a column's width, each entry's a group the columns
+// never split; an entry that heads the next (a set's disc row) joins its
+// group. `lines[g]` is the line of the card's list that group g ends with
+// (each entry but a heading, a track or a cover line, is one line).
+struct ColumnGroups {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::size_t> lines;
+};
+
+ColumnGroups columnGroups(const std::vector<BodyEntry>& entries) {
+  ColumnGroups groups;
+  std::vector<std::string> heading;
+  std::size_t lines = 0;
+  for (const BodyEntry& entry : entries) {
+    std::vector<std::string> rows = entryRows(entry, kColumnBytes);
+    heading.insert(heading.end(), rows.begin(), rows.end());
+    if (entry.keepWithNext) continue;
+    groups.rows.push_back(std::move(heading));
+    groups.lines.push_back(++lines);
+    heading.clear();
+  }
+  if (!heading.empty()) {
+    groups.rows.push_back(std::move(heading));
+    groups.lines.push_back(lines);
+  }
+  return groups;
+}
+
 // The third layout, or its refusal: what two columns cannot hold.
 std::vector<std::string> twoColumnRows(const Insert& insert) {
-  std::vector<std::vector<std::string>> wrapped;
-  for (const BodyEntry& entry : insert.entries)
-    wrapped.push_back(wrapEntry(entry.text, kColumnBytes));
-  const ColumnFill fill = fillTwoColumns(wrapped, kBodyRows);
+  const ColumnGroups groups = columnGroups(insert.entries);
+  const ColumnFill fill = fillTwoColumns(groups.rows, kBodyRows);
   if (fill.columns) return twoColumnRowsOf(*fill.columns);
   // Each entry is one line of the card's list, named as what it is.
   const std::string entry = insert.entryKind == EntryKind::kTrack ? "track" : "line";
   if (fill.tooTall)
-    throw errors::Refusal(entry + " " + std::to_string(*fill.tooTall + 1) + ": " +
-                          os::counted(wrapped[*fill.tooTall].size(), "row") + "; a column holds " +
-                          std::to_string(kBodyRows));
+    throw errors::Refusal(entry + " " + std::to_string(groups.lines[*fill.tooTall]) + ": " +
+                          os::counted(groups.rows[*fill.tooTall].size(), "row") +
+                          "; a column holds " + std::to_string(kBodyRows));
   throw errors::Refusal(os::counted(fill.rowsNeeded, "row") + " for " +
-                        os::counted(insert.entries.size(), entry) + "; a card holds " +
-                        std::to_string(kTwoColumnRows));
+                        os::counted(groups.lines.empty() ? 0 : groups.lines.back(), entry) +
+                        "; a card holds " + std::to_string(kTwoColumnRows));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(Arguments, SayWhatWasWrong) {
       {{"--title", "x", "\x1b[2J"}, "unexpected argument '?[2J'"},
       {{"--title"}, "option '--title' needs a value"},
       {{"--title", "a", "--title", "b"}, "option '--title' given twice"},
-      {{"--tracks", "a.cue", "--tracks", "b.cue"}, "option '--tracks' given twice"},
+      {{"--title", "a", "--times"}, "--times needs --tracks"},
       {{"--draft=yes", "--title", "a"}, "option '--draft' takes no value"},
       {{"--preview=no", "--title", "a"}, "option '--preview' takes no value"},
       {{"--printers", "--title", "a"}, "option '--printers' stands alone"},
@@ -113,8 +113,13 @@ TEST(Arguments, FollowTheGnuHabits) {
   const ParsedArguments tracks =
       parse({"--tracks=Surfer Rosa.cue", "--title", "Pixies", "--preview"});
   ASSERT_EQ(tracks.problem, "");
-  EXPECT_EQ(tracks.options.tracks, "Surfer Rosa.cue");
+  EXPECT_EQ(tracks.options.tracks, std::vector<std::string>{"Surfer Rosa.cue"});
   EXPECT_EQ(tracks.options.title, "Pixies");
+  // The discs of a set, in the order given.
+  const ParsedArguments set = parse({"--tracks", "cd1/", "--times", "--tracks=cd2.cue"});
+  ASSERT_EQ(set.problem, "");
+  EXPECT_EQ(set.options.tracks, (std::vector<std::string>{"cd1/", "cd2.cue"}));
+  EXPECT_TRUE(set.options.times);
   EXPECT_EQ(parse({"--title", "a", "--"}).options.title, "a");
 }
 

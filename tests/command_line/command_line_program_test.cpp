@@ -191,8 +191,8 @@ const std::string kUsageLines =
     "usage: cdinsert [--help | --version | --printers]\n"
     "       cdinsert [--draft] --title TEXT [--line TEXT]... [--printer SPEC|-o FILE]\n"
     "       cdinsert [--draft] --from FILE.csv [--encoding NAME] [--printer SPEC|-o FILE]\n"
-    "       cdinsert [--draft] --tracks FILE [--title TEXT] [--encoding NAME]\n"
-    "                [--printer SPEC|-o FILE]\n"
+    "       cdinsert [--draft] --tracks FILE|FOLDER... [--times] [--title TEXT]\n"
+    "                [--encoding NAME] [--printer SPEC|-o FILE]\n"
     "       (--preview in place of --printer or -o: the card as text, not printed;\n"
     "       --front with any of them: each insert's front card too)\n"
     "Try 'cdinsert --help'.\n";
@@ -666,6 +666,51 @@ TEST_F(CommandLineTest, ThreeRecordsWithFrontCardsAreSixSheetsInOrder) {
     const CardSheet sheet(PngImage(dir.path(name)), 300);
     EXPECT_TRUE(page % 2 == 1 ? sheet.isTrayCard() : sheet.isFrontCard()) << name;
   }
+}
+
+// A row of `text` ending in `time` at normal width.
+std::string timed(const std::string& text, const std::string& time) {
+  return text + std::string(44 - text.size() - time.size(), ' ') + time;
+}
+
+std::string rip(const std::string& relative) {
+  return std::string(CDINSERT_RIPS) + "/" + relative;
+}
+
+// Rips as a CD owner has them: a folder of two discs in its tags, and an
+// image holding its cue sheet with a cue sheet beside its audio, two discs
+// given one after the other; each track's time at its row's end.
+TEST_F(CommandLineTest, RipsPrintAsOneCardWithTheirTimes) {
+  const CapturedRun set = run({"--tracks", rip("set"), "--times", "-o", "-"});
+  ASSERT_TRUE(exited(set, 0));
+  EXPECT_EQ(set.err, "");
+  EXPECT_TRUE(sameBytes(
+      expectedInsert(
+          "y", "Fleetwood Mac - Rumours (Live)",
+          {"Disc 1", timed("01 Second Hand News", "0:01"), timed("02 Caf\x82 Dreams", "0:01"),
+           timed("03 Don't Stop", "0:01"), "Disc 2", timed("01 Go Your Own Way", "0:01"),
+           timed("02 Christine McVie - Songbird", "0:01"), timed("03 The Chain", "0:01")})
+          .bytes,
+      set.out));
+
+  const CapturedRun pair = run({"--tracks", rip("image.flac"), "--tracks", rip("beside/disc.cue"),
+                                "--times", "--title", "Surfer Rosa", "-o", "-"});
+  ASSERT_TRUE(exited(pair, 0));
+  EXPECT_TRUE(sameBytes(
+      expectedInsert("y", "Surfer Rosa",
+                     {"Disc 1", timed("01 Bone Machine", "0:01"), timed("02 Break My Body", "0:00"),
+                      timed("03 Something Against You", "0:00"), "Disc 2", timed("01", "0:00"),
+                      timed("02", "0:01"), "03"})
+          .bytes,
+      pair.out));
+
+  const CapturedRun image = run({"--tracks", rip("plain.flac"), "-o", dir.path("out.pdf")});
+  ASSERT_TRUE(exited(image, kInvalid));
+  EXPECT_EQ(image.err, "cdinsert: " + rip("plain.flac") +
+                           ": no cue sheet in it (a CUESHEET tag); give its folder (" +
+                           std::string(CDINSERT_RIPS) + ") to list the folder's files\n" +
+                           kNothing);
+  EXPECT_FALSE(std::filesystem::exists(dir.path("out.pdf")));
 }
 
 // A track list that cannot be printed: named, and not a word from libcue's

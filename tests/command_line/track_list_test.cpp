@@ -346,10 +346,109 @@ TEST(TrackList, TheFrontCardHasTheDiscsOwnTitleAndPerformer) {
 }
 
 TEST(TrackList, TheFileNameSaysTheFormat) {
-  EXPECT_EQ(checked([] { return trackInsert("list.txt", {}, {}, {}); }).problem,
-            "list.txt: neither a cue sheet (.cue) nor a playlist (.m3u, .m3u8)");
-  EXPECT_EQ(checked([] { return trackInsert("/nonexistent/a.M3U8", {}, {}, {}); }).problem,
+  EXPECT_EQ(checked([] { return trackInsert({"list.txt"}, {}); }).problem,
+            "list.txt: neither a cue sheet (.cue), a playlist (.m3u, .m3u8), a folder nor an "
+            "audio file");
+  EXPECT_EQ(checked([] { return trackInsert({"/nonexistent/a.M3U8"}, {}); }).problem,
             "cannot read /nonexistent/a.M3U8: No such file or directory");
+}
+
+std::string rip(const std::string& relative) {
+  return std::string(CDINSERT_RIPS) + "/" + relative;
+}
+
+BodyEntry disc(int number) {
+  return {"Disc " + std::to_string(number), "", true};
+}
+
+// Rips as they are: folders of tagged files, a folder of two discs, an
+// image holding its cue sheet, a cue sheet beside its audio; given once or
+// more, with their times or without.
+TEST(TrackList, RipsMakeOneCard) {
+  const struct {
+    std::string name;
+    std::vector<std::string> sources;
+    TrackOptions options;
+    std::string title;
+    std::vector<BodyEntry> entries;
+  } cases[] = {
+      {"a folder whose performers differ",
+       {rip("formats/flac")},
+       {std::nullopt, std::nullopt, true, std::nullopt},
+       "Doolittle",
+       {{"01 Pixies - Debaser", "0:01"},
+        {"02 Pixies - Wave of Mutilation", "0:01"},
+        {"03 Frank Black - Here Comes Your Man", "0:01"}}},
+      {"a folder of two discs",
+       {rip("set")},
+       {std::nullopt, std::nullopt, true, std::nullopt},
+       "Fleetwood Mac - Rumours (Live)",
+       {disc(1),
+        {"01 Second Hand News", "0:01"},
+        {"02 Caf\x82 Dreams", "0:01"},
+        {"03 Don't Stop", "0:01"},
+        disc(2),
+        {"01 Go Your Own Way", "0:01"},
+        {"02 Christine McVie - Songbird", "0:01"},
+        {"03 The Chain", "0:01"}}},
+      {"an image and a cue sheet, a set of two",
+       {rip("image.flac"), rip("beside/disc.cue")},
+       {"Two", std::nullopt, true, std::nullopt},
+       "Two",
+       {disc(1),
+        {"01 Bone Machine", "0:01"},
+        {"02 Break My Body", "0:00"},
+        {"03 Something Against You", "0:00"},
+        disc(2),
+        {"01", "0:00"},
+        {"02", "0:01"},
+        {"03"}}},
+      {"times from a cue sheet's positions, 75 frames a second",
+       {rip("times.cue")},
+       {std::nullopt, std::nullopt, true, std::nullopt},
+       "Times",
+       {{"01", "4:33"},     // 04:33:16 is 273.21 s
+        {"02", "4:27"},     // 08:59:74 less 04:33:16, 266.77 s
+        {"03", "1:01:00"},  // 70:00:00 less 08:59:74, 3660.01 s
+        {"04", "0:01"},     // 38 frames, 0.507 s
+        {"05", "0:00"},     // 70:01:00 less 70:00:38, 37 frames: 0.493 s
+        {"06"}}},           // its FILE is not beside the sheet
+      {"times from a playlist's #EXTINF seconds above 0",
+       {rip("playlist.m3u8")},
+       {std::nullopt, std::nullopt, true, std::nullopt},
+       "playlist",
+       {{"01 Debaser", "3:20"}, {"02 Gigantic"}, {"03 Live at the BBC", "1:02:07"}}},
+      {"no times without --times",
+       {rip("formats/opus")},
+       {},
+       "Pixies - Doolittle",
+       {{"01 Debaser"}, {"02 Wave of Mutilation"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Insert insert = trackInsert(c.sources, c.options);
+    EXPECT_EQ(insert.title, c.title);
+    EXPECT_EQ(insert.entries, c.entries);
+  }
+}
+
+TEST(TrackList, RipsRefusedNameWhatIsWrong) {
+  std::string nineSets = rip("set");
+  for (int i = 1; i < 9; ++i) nineSets += ", " + rip("set");
+  const struct {
+    std::vector<std::string> sources;
+    std::string problem;
+  } cases[] = {
+      {{rip("plain.flac")},
+       rip("plain.flac") + ": no cue sheet in it (a CUESHEET tag); give its folder (" +
+           std::string(CDINSERT_RIPS) + ") to list the folder's files"},
+      {{rip("empty")}, rip("empty") + ": no audio file in it or its folders"},
+      // Each source named; the disc rows count as rows, not as tracks.
+      {std::vector<std::string>(9, rip("set")),
+       nineSets + ": 81 rows for 54 tracks; a card holds 58"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(checked([&] { return trackInsert(c.sources, {}); }).problem, c.problem);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ struct Case {
 TEST(Completion, OptionsAndTheFilesEachOptionTakes) {
   const std::vector<Case> cases = {
       {"cdinsert --pr", {"--preview", "--printer", "--printers"}},
-      {"cdinsert --draft --ti", {"--title"}},
+      {"cdinsert --draft --ti", {"--times", "--title"}},
       {"cdinsert --title ", {}},
       {"cdinsert --title=", {}},
       {"cdinsert --tracks ",
@@ -68,7 +68,7 @@ TEST(Completion, OptionsAndTheFilesEachOptionTakes) {
 TEST(Completion, EveryOptionAndPrinterFormOfTheHelp) {
   const std::vector<std::string> options = complete("cdinsert ");
   for (const char* option : {"--help", "--version", "--printers", "--title", "--line", "--from",
-                             "--tracks", "--preview", "--draft", "--printer", "-o"})
+                             "--tracks", "--times", "--preview", "--draft", "--printer", "-o"})
     EXPECT_EQ(std::count(options.begin(), options.end(), option), 1) << option;
   const std::vector<std::string> forms = complete("cdinsert --printer ");
   for (const char* form : {"file:", "unix:", "pdf:", "png:", "cups:", "print:"})

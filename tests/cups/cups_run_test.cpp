@@ -257,9 +257,10 @@ TEST(CupsRun, ALargeCommandLineJobIsNotHeldInMemory) {
       << run.err;
   const std::string job = readWhole(cupsd.jobFile("q"));
   EXPECT_EQ(static_cast<std::size_t>(std::count(job.begin(), job.end(), '\f')), kInserts);
-  // The program itself (under AddressSanitizer some 41 to 49 MB) and not
-  // the job, which would add its 28 MB.
-  EXPECT_LT(run.peakKilobytes, 52 << 10);
+  // The program itself (under AddressSanitizer some 44 to 52 MB, 3 of them
+  // TagLib's library and what it sets up at start) and not the job, which
+  // would add its 28 MB.
+  EXPECT_LT(run.peakKilobytes, 56 << 10);
 }
 
 struct SetUpFault {

@@ -66,6 +66,79 @@ TEST(EntryWrap, AWordLongerThanAContinuedRowIsCutWhereItStands) {
             (std::vector<std::string>{"abcd " + std::string(39, 'y'), "   yyy"}));
 }
 
+// A time ends the first row, right-aligned; the text wraps in what it and
+// the space before it leave, its later rows in the full width.
+TEST(EntryWrap, ATimeEndsTheFirstRow) {
+  const struct {
+    BodyEntry entry;
+    std::size_t width;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {{"01 Bone Machine", "3:03"}, 44, {"01 Bone Machine" + std::string(25, ' ') + "3:03"}},
+      {{"01 Bone Machine", "3:03"}, 22, {"01 Bone Machine   3:03"}},
+      {{"01 Bone Machin", "1:02:07"}, 22, {"01 Bone Machin 1:02:07"}},
+      {{"01 Bone Machine", "1:02:07"}, 22, {"01 Bone        1:02:07", "   Machine"}},
+      // 39 bytes leave room for the time; 40 do not, and the later row takes 41.
+      {{std::string(39, 'a'), "3:03"}, 44, {std::string(39, 'a') + " 3:03"}},
+      {{"ab " + std::string(36, 'b') + " " + std::string(41, 'c'), "3:03"},
+       44,
+       {"ab " + std::string(36, 'b') + " 3:03", "   " + std::string(41, 'c')}},
+      {{"ab " + std::string(37, 'b'), "3:03"},
+       44,
+       {"ab" + std::string(38, ' ') + "3:03", "   " + std::string(37, 'b')}},
+      {{"", "0:01"}, 22, {std::string(18, ' ') + "0:01"}},
+      {{"Disc 2", "", true}, 44, {"Disc 2"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(entryRows(c.entry, c.width), c.rows) << c.entry.text;
+    EXPECT_EQ(entryRowCount(c.entry, c.width), c.rows.size()) << c.entry.text;
+  }
+}
+
+// Times count when the layout is chosen: 17 bytes and a time of four fill
+// a large-type row; 18 do not.
+TEST(LayoutRule, TheLayoutIsChosenWithTheTimesInPlace) {
+  Insert large = insertOf({});
+  large.entries.assign(29, BodyEntry(std::string(17, 'L'), "4:33"));
+  const InsertLayout inLarge = layOut(large);
+  EXPECT_EQ(inLarge.layout, Layout::kLargeType);
+  EXPECT_EQ(inLarge.rows.front(), std::string(17, 'L') + " 4:33");
+
+  large.entries.back().text += 'L';
+  const InsertLayout inNormal = layOut(large);
+  EXPECT_EQ(inNormal.layout, Layout::kNormalWidth);
+  EXPECT_EQ(inNormal.rows.back(), std::string(18, 'L') + std::string(22, ' ') + "4:33");
+
+  // 40 bytes and a time take two rows at 44 bytes, and at 26 (21 bytes
+  // beside the time, 19 after three spaces): 30 of them fill no card.
+  Insert wrapping = insertOf({});
+  wrapping.entries.assign(15, BodyEntry(std::string(40, 'W'), "4:33"));
+  const InsertLayout inColumns = layOut(wrapping);
+  EXPECT_EQ(inColumns.layout, Layout::kTwoColumns);
+  EXPECT_EQ(inColumns.rows.front(),
+            std::string(21, 'W') + " 4:33  " + std::string(21, 'W') + " 4:33");
+  wrapping.entries.resize(30, wrapping.entries.front());
+  EXPECT_EQ(refusalOf(wrapping), "62 rows for 30 lines; a card holds 58");
+}
+
+// A set's disc row stays with the disc's first track: one that would end
+// the left column starts the right one with it. Disc rows are no lines.
+TEST(LayoutRule, ADiscRowStaysWithItsFirstTrack) {
+  Insert set = insertOf(std::vector<std::string>(28, "t"));
+  set.entries.emplace_back("Disc 2", "", true);
+  set.entries.emplace_back("u", "0:07");
+  const InsertLayout laidOut = layOut(set);
+  ASSERT_EQ(laidOut.layout, Layout::kTwoColumns);
+  EXPECT_EQ(laidOut.rows[0], "t" + std::string(27, ' ') + "Disc 2");
+  EXPECT_EQ(laidOut.rows[1], "t" + std::string(27, ' ') + "u" + std::string(21, ' ') + "0:07");
+  EXPECT_EQ(laidOut.rows[28], "") << "the left column's last row stays empty";
+
+  Insert full = insertOf(std::vector<std::string>(57, "t"));
+  full.entries.emplace_back("Disc 3", "", true);
+  full.entries.emplace_back("u");
+  EXPECT_EQ(refusalOf(full), "60 rows for 58 lines; a card holds 58");
+}
+
 TEST(LayoutRule, TheFirstLayoutThatHoldsEveryEntry) {
   const std::vector<std::string> large(29, std::string(22, 'L'));
   const InsertLayout inLarge = layOut(insertOf(large, std::string(22, 'T')));
