@@ -38,11 +38,11 @@ build-fuzz: deps
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 
 # Builds every piece the program runs or loads (the program, its renderer
-# and its CUPS module), not the tests; make test builds the rest. Both make
+# and its CUPS and TagLib modules), not the tests; make test builds the rest. Both make
 # run and make install build it so.
 program: run-deps
 	@cmake -S . -B $(BUILD) $(NEW_TREE_WITHOUT_TESTS) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups
+	@cmake --build $(BUILD) -j $(JOBS) --target cdinsert cdinsert-render cdinsert-cups cdinsert-tags
 
 run: program
 	CDINSERT_PRINTER=$${CDINSERT_PRINTER:-pdf:insert.pdf} $(BUILD)/bin/cdinsert

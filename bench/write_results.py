@@ -53,12 +53,11 @@ WHY = {
         "program sets on the same terminal is given beside it. Could improve: link "
         "libstdc++ statically, or do less before the first paint (src/main.cpp)."),
     "rss": (
-        "Resident memory is mostly the pages of libstdc++ and libc the program touches, and "
-        "since --tracks reads folders, TagLib's: Debian's libtag.so is linked with BIND_NOW, "
-        "so every run, the dialogue's too, maps it and resolves all its symbols at start "
-        "(some 650 kB of libtag and 570 kB more of libstdc++ touched; src/tracks/CMakeLists.txt). "
-        "Could improve: read tags through a module loaded on first use, as the CUPS module "
-        "is (src/tracks/tagged_file.cpp is TagLib's only user)."),
+        "Resident memory is mostly the pages of libstdc++ and libc the program touches. "
+        "Something linked into cdinsert that should be a module loaded on first use, as "
+        "libcups and libtag are (cdinsert-cups.so, cdinsert-tags.so), costs every run its "
+        "pages: Debian links its libraries with BIND_NOW, so each is mapped and all its "
+        "symbols resolved at start (src/CMakeLists.txt)."),
     "size": (
         "Something large has been linked into cdinsert (src/CMakeLists.txt); the virtual "
         "printer's renderer belongs in cdinsert-render."),

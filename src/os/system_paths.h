@@ -10,7 +10,7 @@ namespace cdinsert::os {
 std::string temporaryFolder();
 
 // The folder of the running executable (from /proc/self/exe), where the
-// build tree keeps the renderer and the CUPS module; nothing when the
+// build tree keeps the renderer and the modules; nothing when the
 // system does not tell it.
 std::optional<std::string> executableFolder();
 

@@ -1,14 +1,10 @@
 #include "ports/cups_module.h"
 
-#include <dlfcn.h>
-
-#include <filesystem>
 #include <memory>
-#include <vector>
 
 #include "cups_abi/module_entry.h"
 #include "os/kept_temporary.h"
-#include "os/system_paths.h"
+#include "os/program_module.h"
 
 namespace cdinsert::ports {
 
@@ -25,47 +21,18 @@ CupsModule notLoaded(std::string reason) {
   return {nullptr, nullptr, os::Outcome::failed(std::move(reason))};
 }
 
-// The folders the module is looked for in: beside the executable (the
-// build tree), then the install folder, found from the executable so that an
-// installed tree may move as a whole.
-std::vector<std::filesystem::path> moduleFolders() {
-  const auto folder = os::executableFolder();
-  if (!folder) return {CDINSERT_MODULE_DIR};
-  const std::filesystem::path self(*folder);
-  return {self, (self / CDINSERT_MODULE_FROM_BIN).lexically_normal()};
-}
-
-// Where the module was not found, and how to get it.
-std::string missingModule(const std::vector<std::filesystem::path>& folders) {
-  std::string where;
-  for (const auto& folder : folders) where += (where.empty() ? "" : " or ") + folder.string();
-  return std::string("cannot load the CUPS module: there is no ") + cups_abi::kModuleName + " in " +
-         where + "; make builds it beside the program, make install installs it";
-}
-
 CupsModule loadModule() {
-  const auto folders = moduleFolders();
-  std::string path;
-  for (const auto& folder : folders) {
-    std::error_code error;
-    if (std::filesystem::exists(folder / cups_abi::kModuleName, error)) {
-      path = folder / cups_abi::kModuleName;
-      break;
-    }
-  }
-  if (path.empty()) return notLoaded(missingModule(folders));
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  // Found but not loadable, e.g. for a library it needs: dlerror names it.
-  if (!handle) return notLoaded("cannot load the CUPS module: " + std::string(dlerror()));
+  const os::ProgramModule loaded = os::loadProgramModule(cups_abi::kModuleName, "the CUPS module");
+  if (!loaded.loaded.ok()) return notLoaded(loaded.loaded.reason());
   CupsModule module;
   module.makePort =
-      reinterpret_cast<cups_abi::MakePortEntry>(dlsym(handle, cups_abi::kMakePortSymbol));
-  module.listPrinters =
-      reinterpret_cast<cups_abi::ListPrintersEntry>(dlsym(handle, cups_abi::kListPrintersSymbol));
-  const auto keepNames =
-      reinterpret_cast<cups_abi::KeepNamesEntry>(dlsym(handle, cups_abi::kKeepNamesSymbol));
+      reinterpret_cast<cups_abi::MakePortEntry>(os::moduleEntry(loaded, cups_abi::kMakePortSymbol));
+  module.listPrinters = reinterpret_cast<cups_abi::ListPrintersEntry>(
+      os::moduleEntry(loaded, cups_abi::kListPrintersSymbol));
+  const auto keepNames = reinterpret_cast<cups_abi::KeepNamesEntry>(
+      os::moduleEntry(loaded, cups_abi::kKeepNamesSymbol));
   if (!module.makePort || !module.listPrinters || !keepNames)
-    return notLoaded("the CUPS module " + path + " lacks its entry points");
+    return notLoaded("the CUPS module " + loaded.path + " lacks its entry points");
   keepNames(&os::keptNames());
   return module;
 }

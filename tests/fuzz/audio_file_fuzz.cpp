@@ -1,6 +1,7 @@
-// Any bytes as an audio file, read through TagLib as the folder reader reads
-// one: the first byte picks the name's extension TagLib goes by (or none, so
-// that it tells the format by the content), the rest is the file. What it
+// Any bytes as an audio file, read through TagLib as the TagLib module reads
+// one for the folder reader (its code linked here directly): the first byte
+// picks the name's extension TagLib goes by (or none, so that it tells the
+// format by the content), the rest is the file. What it
 // gives must be within what a disc can hold, and a cue sheet found in it is
 // read as an image's is.
 #include <fileref.h>
@@ -10,8 +11,8 @@
 #include <cstdlib>
 
 #include "errors/refusal.h"
+#include "tags/taglib_reading.h"
 #include "tracks/audio_file.h"
-#include "tracks/tagged_file.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NamedByteStream stream(
       TagLib::ByteVector(reinterpret_cast<const char*>(data) + 1, static_cast<unsigned>(size - 1)),
       nameFor(data[0]));
-  const std::optional<cdinsert::tracks::TaggedFile> file = cdinsert::tracks::readTaggedFile(stream);
+  const std::optional<cdinsert::tracks::TaggedFile> file = cdinsert::tags::readTaggedStream(stream);
   if (!file) return 0;
   if (file->discNumber < 0 || file->discNumber > 99 || file->trackNumber < 0 ||
       file->trackNumber > 99 || (file->milliseconds && *file->milliseconds <= 0))

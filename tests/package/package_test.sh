@@ -1,9 +1,9 @@
 #!/bin/sh
 # The Debian package: it builds from a copy of the source tree and passes
-# lintian (scripts/build-deb), holds the program, its renderer, its CUPS
-# module in the multiarch library folder, both manual pages, the README, a
+# lintian (scripts/build-deb), holds the program, its renderer, its CUPS and
+# TagLib modules in the multiarch library folder, both manual pages, the README, a
 # DEP-5 copyright file and the bash completion; and the unpacked program runs
-# from where it lies, finding its renderer and module beside it as installed.
+# from where it lies, finding its renderer and modules beside it as installed.
 # Skipped (77) where the package cannot be built.
 # Arguments: the source tree, the program's version.
 set -u
@@ -29,7 +29,7 @@ before=$(leftovers)
 deb="$scratch/out/cdinsert_${version}_$(dpkg --print-architecture).deb"
 [ -f "$deb" ] || fail "no $deb: debian/changelog and CMake disagree on the version? $(ls "$scratch/out")"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libcairo2 libcups2 libcue2; do
+for library in libcairo2 libcups2 libcue2 libtag1v5; do
   echo "$depends" | grep -q "$library" || fail "Depends lacks $library: $depends"
 done
 
@@ -38,6 +38,7 @@ dpkg -x "$deb" "$root" || fail "dpkg -x"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for file in usr/bin/cdinsert usr/bin/cdinsert-render \
   "usr/lib/$multiarch/cdinsert/cdinsert-cups.so" \
+  "usr/lib/$multiarch/cdinsert/cdinsert-tags.so" \
   usr/share/man/man1/cdinsert.1.gz usr/share/man/man1/cdinsert-render.1.gz \
   usr/share/doc/cdinsert/README.md.gz usr/share/doc/cdinsert/copyright \
   usr/share/bash-completion/completions/cdinsert; do
@@ -59,4 +60,9 @@ run --title X -o x.pdf 2>"$scratch/job.err" || fail "--title X -o x.pdf: $(cat "
 # No scheduler answers here: reaching that error proves the module was loaded.
 CUPS_SERVER="$scratch/no-cupsd.sock" run --printers >/dev/null 2>"$scratch/printers.err"
 grep -q 'CUPS scheduler' "$scratch/printers.err" || fail "--printers: $(cat "$scratch/printers.err")"
+# A file named like audio that holds none: TagLib's finding proves the TagLib module was loaded.
+: >silent.flac
+run --tracks silent.flac -o y.prn 2>"$scratch/tracks.err"
+grep -qF 'silent.flac: TagLib finds no audio in it' "$scratch/tracks.err" ||
+  fail "--tracks silent.flac: $(cat "$scratch/tracks.err")"
 echo ok
