@@ -81,9 +81,14 @@ void checkFramedRows(const std::string& stream) {
   }
 }
 
-int countRows(const console::Screen& screen, std::string_view text) {
+// The error trap's reports on the screen: its words on a row of their own
+// between two empty ones. Typed keys may show the same words, but in a
+// field or as the continuation of an answer, next to the rows they go on.
+int trapReports(const console::Screen& screen) {
   int n = 0;
-  for (int r = 1; r <= console::Screen::kRows; ++r) n += fakes::rowText(screen, r) == text;
+  for (int r = 2; r < console::Screen::kRows; ++r)
+    n += fakes::rowText(screen, r) == "There has been an error." &&
+         fakes::rowText(screen, r - 1).empty() && fakes::rowText(screen, r + 1).empty();
   return n;
 }
 
@@ -136,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   runProgram(console, port, "file:PATH or unix:PATH");
   checkCursor(console.screen());
-  require(countRows(console.screen(), "There has been an error.") <= 1);
+  require(trapReports(console.screen()) <= 1);
   checkFramedRows(port.bytes);
   require(keyboard.waits <= static_cast<int>(size) + 2);  // the run always ends
   return 0;
